@@ -1,16 +1,13 @@
 #include "platform/qt_dialog_service.h"
+#include "shell/fatal_errors.h"
 #include "shell/manager_windows.h"
 #include "shell/settings_keys.h"
 
 #include <QApplication>
-#include <QMessageBox>
-
-#include <exception>
 
 namespace {
 
-int runManager(QApplication& app) {
-    QtDialogService dialogs;
+int runManager(QApplication& app, DialogService& dialogs) {
     const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
     const std::string settingsPath =
         settingsPathForProgram(QCoreApplication::applicationFilePath().toStdString());
@@ -25,23 +22,11 @@ int runManager(QApplication& app) {
     return app.exec();
 }
 
-// An error that escapes start-up or the message loop is shown, and the program ends.
-void showFatal(const char* text) {
-    QMessageBox box(QMessageBox::NoIcon, ErrorCaption, text, QMessageBox::Ok);
-    box.exec();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle("Fusion");
-    try {
-        return runManager(app);
-    } catch (const std::exception& error) {
-        showFatal(error.what());
-    } catch (...) {
-        showFatal("");
-    }
-    return 1;
+    QtDialogService dialogs;
+    return runReportingFatalErrors(dialogs, [&] { return runManager(app, dialogs); });
 }

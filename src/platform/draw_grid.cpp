@@ -73,7 +73,7 @@ protected:
 
     // The header row is a row of the grid: a click on it ends like one on any other row.
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::RightButton) {
+        if (event->button() != Qt::LeftButton) {
             event->accept();
             return;
         }
@@ -81,9 +81,14 @@ protected:
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::RightButton)
+        if (event->button() == Qt::LeftButton)
             QHeaderView::mouseReleaseEvent(event);
         grid_->mouseUp(event->button(), event->globalPosition().toPoint());
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            QHeaderView::mouseDoubleClickEvent(event);
     }
 
 private:
@@ -150,10 +155,10 @@ void DrawGrid::paintCell(QPainter& canvas, int col, int row, const QRect& rect,
         cellPainter_(canvas, col, row, rect, state);
 }
 
+// Only the left button (and the keyboard) move the selection; the context menu acts on the row
+// selected before the right click, and the middle, back and forward buttons select nothing.
 void DrawGrid::mousePressEvent(QMouseEvent* event) {
-    // Only the left button (and the keyboard) move the selection; the context menu acts on the
-    // row selected before the right click.
-    if (event->button() == Qt::RightButton) {
+    if (event->button() != Qt::LeftButton) {
         event->accept();
         return;
     }
@@ -161,9 +166,23 @@ void DrawGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 void DrawGrid::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::RightButton)
+    if (event->button() == Qt::LeftButton)
         QTableView::mouseReleaseEvent(event);
     mouseUp(event->button(), event->globalPosition().toPoint());
+}
+
+void DrawGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        QTableView::mouseDoubleClickEvent(event);
+}
+
+void DrawGrid::mouseMoveEvent(QMouseEvent* event) {
+    // Dragging with another button held must not sweep the selection along either.
+    if (event->buttons() & ~Qt::MouseButtons(Qt::LeftButton)) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
 }
 
 void DrawGrid::mouseUp(Qt::MouseButton button, const QPoint& globalPos) {

@@ -1,58 +1,102 @@
 #include "platform/ini_file.h"
 
 #include "platform/file_io.h"
+#include "platform/ini_text.h"
 #include "platform/int_text.h"
 #include "platform/zav_error.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <vector>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 const char* const UnableToWriteText = "Unable to write to %s";
 
+namespace fs = std::filesystem;
+
 namespace {
 
-std::string trim(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos)
+// The file a path finally names, through any symbolic links, so that a write replaces the
+// linked file and leaves the link itself in place.
+fs::path linkTarget(const fs::path& path) {
+    fs::path target = path;
+    std::error_code error;
+    // As many hops as the system itself follows before it gives up on a loop.
+    for (int hops = 0; hops < 40 && fs::is_symlink(target, error); ++hops) {
+        const fs::path next = fs::read_symlink(target, error);
+        if (error)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+// Whether the user may change an existing file: it has a write permission at all (so even an
+// administrator, whom the system lets write anything, leaves a read-only file alone), and the
+// system lets this user write it.
+bool mayChange(const fs::path& file) {
+    std::error_code error;
+    const fs::perms perms = fs::status(file, error).permissions();
+    if (error)
+        return false;
+    const auto writeBits =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if ((perms & writeBits) == fs::perms::none)
+        return false;
+#if defined(_WIN32)
+    return true;
+#else
+    return ::access(file.c_str(), W_OK) == 0;
+#endif
+}
+
+// The file's lines for a write. A missing file has none; one that exists but cannot be read
+// (or is a folder) stops the write, since writing it from nothing would lose its other lines.
+std::vector<std::string> linesToRewrite(const fs::path& file, const std::string& shownPath) {
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (status.type() == fs::file_type::not_found)
         return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
-
-bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-// "[Name]" gives Name; any other line gives nothing.
-std::optional<std::string> sectionName(const std::string& line) {
-    const std::string t = trim(line);
-    if (t.size() < 2 || t.front() != '[' || t.back() != ']')
-        return std::nullopt;
-    return trim(t.substr(1, t.size() - 2));
-}
-
-// "Key=Value" gives Key; comments and other lines give nothing.
-std::optional<std::string> keyName(const std::string& line) {
-    const std::string t = trim(line);
-    if (t.empty() || t.front() == ';')
-        return std::nullopt;
-    const auto eq = t.find('=');
-    if (eq == std::string::npos)
-        return std::nullopt;
-    return trim(t.substr(0, eq));
-}
-
-std::vector<std::string> linesOf(const std::string& path) {
+    if (status.type() != fs::file_type::regular || !mayChange(file))
+        throw ZavError(formatMessage(UnableToWriteText, shownPath));
     try {
-        return readTextLines(path);
+        return readTextLines(file.string());
     } catch (const ZavError&) {
-        return {};
+        throw ZavError(formatMessage(UnableToWriteText, shownPath));
+    }
+}
+
+// The new text goes to a file beside the old one, which it then replaces in one step, so a write
+// that fails half-way leaves the old settings whole. The new file takes the old one's
+// permissions. Where the folder takes no new file but the file itself may be written, it is
+// written in place.
+void replaceFile(const fs::path& file, const std::vector<std::string>& lines,
+                 const std::string& shownPath) {
+    std::error_code ignored;
+    const bool existed = fs::exists(file, ignored);
+    const fs::path staging = file.string() + ".new";
+    try {
+        writeTextLinesCrlf(staging.string(), lines);
+    } catch (const ZavError&) {
+        fs::remove(staging, ignored);
+        if (!existed)
+            throw ZavError(formatMessage(UnableToWriteText, shownPath));
+        try {
+            writeTextLinesCrlf(file.string(), lines);
+            return;
+        } catch (const ZavError&) {
+            throw ZavError(formatMessage(UnableToWriteText, shownPath));
+        }
+    }
+    std::error_code error;
+    if (existed)
+        fs::permissions(staging, fs::status(file, ignored).permissions(), error);
+    if (!error)
+        fs::rename(staging, file, error);
+    if (error) {
+        fs::remove(staging, ignored);
+        throw ZavError(formatMessage(UnableToWriteText, shownPath));
     }
 }
 
@@ -60,17 +104,11 @@ std::vector<std::string> linesOf(const std::string& path) {
 
 std::optional<std::string> IniFile::readString(const std::string& section,
                                                const std::string& key) const {
-    bool inSection = false;
-    for (const auto& line : linesOf(path_)) {
-        if (const auto name = sectionName(line)) {
-            inSection = sameName(*name, section);
-        } else if (inSection) {
-            const auto k = keyName(line);
-            if (k && sameName(*k, key))
-                return trim(line.substr(line.find('=') + 1));
-        }
+    try {
+        return iniValue(readTextLines(path_), section, key);
+    } catch (const ZavError&) {
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 std::int32_t IniFile::readInteger(const std::string& section, const std::string& key,
@@ -83,59 +121,12 @@ std::int32_t IniFile::readInteger(const std::string& section, const std::string&
 
 void IniFile::writeString(const std::string& section, const std::string& key,
                           const std::string& value) {
-    std::vector<std::string> lines = linesOf(path_);
-    const std::string entry = key + "=" + value;
-    bool inSection = false;
-    std::optional<std::size_t> sectionEnd;
-    bool written = false;
-    for (std::size_t i = 0; i < lines.size() && !written; ++i) {
-        if (const auto name = sectionName(lines[i])) {
-            if (inSection)
-                break;
-            inSection = sameName(*name, section);
-            if (inSection)
-                sectionEnd = i + 1;
-        } else if (inSection) {
-            const auto k = keyName(lines[i]);
-            if (k && sameName(*k, key)) {
-                lines[i] = entry;
-                written = true;
-            } else if (!trim(lines[i]).empty()) {
-                sectionEnd = i + 1;
-            }
-        }
-    }
-    if (!written) {
-        if (sectionEnd) {
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*sectionEnd), entry);
-        } else {
-            lines.push_back("[" + section + "]");
-            lines.push_back(entry);
-        }
-    }
-    replaceFile(lines);
+    const fs::path file = linkTarget(path_);
+    std::vector<std::string> lines = linesToRewrite(file, path_);
+    setIniValue(lines, section, key, value);
+    replaceFile(file, lines, path_);
 }
 
-void IniFile::replaceFile(const std::vector<std::string>& lines) const {
-    // The new text goes to a file beside the old one, which it then replaces in one step: a
-    // write that fails half-way leaves the old settings whole.
-    const std::string staging = path_ + ".new";
-    std::error_code ignored;
-    try {
-        writeTextLinesCrlf(staging, lines);
-    } catch (const ZavError&) {
-        std::filesystem::remove(staging, ignored);
-        throw ZavError(formatMessage(UnableToWriteText, path_));
-    }
-    std::error_code renamed;
-    std::filesystem::rename(staging, path_, renamed);
-    if (renamed) {
-        std::filesystem::remove(staging, ignored);
-        throw ZavError(formatMessage(UnableToWriteText, path_));
-    }
-}
-
-void IniFile::writeInteger(const std::string& section, const std::string& key,
-                           std::int32_t value) {
+void IniFile::writeInteger(const std::string& section, const std::string& key, std::int32_t value) {
     writeString(section, key, std::to_string(value));
 }

@@ -8,12 +8,17 @@
 // A Windows-style INI file, read and written one key per call like the system's profile
 // functions: section and key names match without regard to case, every other line of the file
 // is kept as it was, and the file is created by the first write.
+//
+// A write keeps the file what it was: a symbolic link is written through, the file keeps its
+// permissions, and a file that is read-only, or that exists but cannot be read, is never
+// replaced (its other lines would be lost); the write then fails as any other.
 class IniFile {
 public:
     explicit IniFile(std::string path) : path_(std::move(path)) {}
 
     const std::string& path() const { return path_; }
 
+    // A file that is missing or cannot be read has no keys.
     std::optional<std::string> readString(const std::string& section, const std::string& key) const;
 
     // The key's value read by the integer text rule; the default when the file, the section or
@@ -26,8 +31,6 @@ public:
     void writeInteger(const std::string& section, const std::string& key, std::int32_t value);
 
 private:
-    void replaceFile(const std::vector<std::string>& lines) const;
-
     std::string path_;
 };
 

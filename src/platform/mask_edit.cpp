@@ -35,10 +35,22 @@ void MaskEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
+namespace {
+
+// The edit is checked only when the focus moves on to another control of its window. A popup
+// (the edit's own right-click menu) or another window taking over leaves the focus here, to
+// come back to.
+bool focusMovesWithinTheWindow(const QFocusEvent& event) {
+    return event.reason() != Qt::PopupFocusReason && event.reason() != Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
 void MaskEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // A message box of our own also takes the focus; ignore the focus-out it causes.
-    if (refusing_ || !isModified() || hasAcceptableInput() || !isVisible())
+    if (refusing_ || !focusMovesWithinTheWindow(*event) || !isModified() || hasAcceptableInput() ||
+        !isVisible())
         return;
     refusing_ = true;
     dialogs_.showMessage(InvalidInputText, ErrorCaption);

@@ -3,6 +3,7 @@ list(APPEND ZAV_CORE_SOURCES
   src/platform/int_text.cpp
   src/platform/file_io.cpp
   src/platform/ini_file.cpp
+  src/platform/ini_text.cpp
   src/platform/text_decoding.cpp
 )
 list(APPEND ZAV_GUI_SOURCES

@@ -67,17 +67,44 @@ std::string decodeUtf16Le(const std::uint8_t* bytes, std::size_t maxUnits) {
 
 namespace {
 
-// How many bytes a UTF-8 sequence with this lead byte has; 0 for a byte that cannot lead one.
-std::size_t utf8SequenceLength(std::uint8_t lead) {
+// The length of the well-formed UTF-8 sequence that starts at `at`, or 0 when none does there:
+// a lead byte must be followed by the right number of continuation bytes, and the second byte
+// is narrowed so that overlong forms (E0 80 80), encoded surrogates (ED A0 80) and values above
+// U+10FFFF (F4 90 80 80) are not characters.
+std::size_t wellFormedSequenceLength(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[at + i]); };
+    const std::uint8_t lead = byte(0);
     if (lead < 0x80)
         return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
+    std::size_t length = 0;
+    std::uint8_t secondLow = 0x80;
+    std::uint8_t secondHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            secondLow = 0xA0;
+        else if (lead == 0xED)
+            secondHigh = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            secondLow = 0x90;
+        else if (lead == 0xF4)
+            secondHigh = 0x8F;
+    } else {
+        return 0;
+    }
+    if (length > text.size() - at)
+        return 0;
+    if (byte(1) < secondLow || byte(1) > secondHigh)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
 }
 
 } // namespace
@@ -85,12 +112,8 @@ std::size_t utf8SequenceLength(std::uint8_t lead) {
 std::string characterAt(const std::string& text, std::size_t at) {
     if (at >= text.size())
         return {};
-    const auto lead = static_cast<std::uint8_t>(text[at]);
-    const std::size_t length = utf8SequenceLength(lead);
-    bool whole = length > 0 && length <= text.size() - at;
-    for (std::size_t i = 1; whole && i < length; ++i)
-        whole = (static_cast<std::uint8_t>(text[at + i]) & 0xC0) == 0x80;
-    if (whole)
+    if (const std::size_t length = wellFormedSequenceLength(text, at))
         return text.substr(at, length);
+    const auto lead = static_cast<std::uint8_t>(text[at]);
     return decodeWindows1251(&lead, 1);
 }

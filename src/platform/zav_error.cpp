@@ -6,3 +6,14 @@ std::string formatMessage(const std::string& pattern, const std::string& value) 
         return pattern;
     return pattern.substr(0, at) + value + pattern.substr(at + 2);
 }
+
+std::string shownErrorText(const std::exception_ptr& error) {
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const ZavError& own) {
+        return own.what();
+    } catch (...) {
+    }
+    return {};
+}

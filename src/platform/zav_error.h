@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -13,3 +14,8 @@ public:
 
 // Replaces the first "%s" of a message template with the given text.
 std::string formatMessage(const std::string& pattern, const std::string& value);
+
+// The text the error display shows for an error that ended a handler or the program: the
+// program's own errors carry the text the user is meant to read; any other (one of the system or
+// of a library) is shown with an empty text.
+std::string shownErrorText(const std::exception_ptr& error);

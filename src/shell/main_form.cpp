@@ -178,12 +178,11 @@ void TForm1::setStatusText(const std::string& text) {
 std::string TForm1::statusText() const { return StatusBar->text().toStdString(); }
 
 void TForm1::runGuarded(const std::function<void()>& handler, ErrorReopensMenu reopens) {
+    // Nothing may cross the event loop: every error ends here, in the error box.
     try {
         handler();
-    } catch (const ZavError& error) {
-        endAfterError(error.what(), reopens);
-    } catch (const std::exception& error) {
-        endAfterError(error.what(), reopens);
+    } catch (...) {
+        endAfterError(shownErrorText(std::current_exception()), reopens);
     }
 }
 
@@ -244,7 +243,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-int TForm1::selectedPort() const { return ComboBox1->currentIndex() + 1; }
+int TForm1::selectedPort() const {
+    return ComboBox1->currentIndex() + 1;
+}
 
 bool TForm1::enterGbpMode() {
     if (link_.InitGBPMode(selectedPort()) == 0)
@@ -254,6 +255,10 @@ bool TForm1::enterGbpMode() {
     return false;
 }
 
-int TForm1::currentRow() const { return DrawGrid1->currentGridRow(); }
+int TForm1::currentRow() const {
+    return DrawGrid1->currentGridRow();
+}
 
-void TForm1::repaintGrid() { DrawGrid1->repaintNow(); }
+void TForm1::repaintGrid() {
+    DrawGrid1->repaintNow();
+}

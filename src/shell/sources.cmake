@@ -8,4 +8,5 @@ list(APPEND ZAV_GUI_SOURCES
   src/shell/experts_form.cpp
   src/shell/options.cpp
   src/shell/manager_windows.cpp
+  src/shell/fatal_errors.cpp
 )

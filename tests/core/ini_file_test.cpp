@@ -1,8 +1,11 @@
+#include "ordinary_user.h"
 #include "platform/ini_file.h"
 #include "platform/zav_error.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -55,6 +58,62 @@ TEST_F(IniFileTest, UnwritableFileNamesTheFile) {
     } catch (const ZavError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + inMissingFolder);
     }
+}
+
+// Writes one key and answers whether the write was refused with the file's name.
+bool writeIsRefused(const std::string& path) {
+    try {
+        IniFile(path).writeInteger("Form", "Top", 7);
+        return false;
+    } catch (const ZavError& e) {
+        return std::string(e.what()) == "Unable to write to " + path;
+    }
+}
+
+namespace fs = std::filesystem;
+
+TEST_F(IniFileTest, WritesThroughALinkAndKeepsThePermissions) {
+    const std::string real = temp.file("real.INI");
+    writeFileText(real, "; kept\r\n[Form]\r\nTop=1\r\n");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("real.INI", path);
+
+    IniFile(path).writeInteger("Form", "Top", 7);
+
+    EXPECT_TRUE(fs::is_symlink(path)) << "the link stays a link";
+    EXPECT_EQ(readFileText(real), "; kept\r\n[Form]\r\nTop=7\r\n");
+    EXPECT_EQ(fs::status(real).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_FALSE(fs::exists(real + ".new"));
+}
+
+TEST_F(IniFileTest, AReadOnlyFileIsReportedAndLeftAlone) {
+    writeText("[Form]\r\nTop=1\r\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_TRUE(writeIsRefused(path));
+    EXPECT_EQ(text(), "[Form]\r\nTop=1\r\n");
+    EXPECT_EQ(fs::status(path).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(fs::exists(path + ".new"));
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverWrittenFromNothing) {
+    // Anyone may write it, nobody but its owner's administrator may read it.
+    writeText("; other lines\r\n[Form]\r\nTop=1\r\n");
+    fs::permissions(path,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+    fs::permissions(temp.path(), fs::perms::all);
+    const std::string shown = path;
+    EXPECT_TRUE(runAsOrdinaryUser([&] { return writeIsRefused(shown); }));
+    fs::permissions(path, fs::perms::owner_read, fs::perm_options::add);
+    EXPECT_EQ(text(), "; other lines\r\n[Form]\r\nTop=1\r\n");
+}
+
+TEST_F(IniFileTest, AFolderInPlaceOfTheFileIsRefused) {
+    fs::create_directory(path);
+    EXPECT_TRUE(writeIsRefused(path));
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(IniFile(path).readInteger("Form", "Top", 20), 20);
 }
 
 } // namespace

@@ -26,6 +26,7 @@ const LineCase LineCases[] = {
     {"RELEASE=x", std::nullopt, "'x' is not a valid integer value"},
     {"RELEASE=\xC3\xA9", std::nullopt, "'\xC3\xA9' is not a valid integer value"}, // UTF-8
     {"RELEASE=\xE9", std::nullopt, "'\xD0\xB9' is not a valid integer value"},     // 8-bit
+    {"RELEASE=\xE0\x80\x80", std::nullopt, "'\xD0\xB0' is not a valid integer value"}, // overlong
     {"RELEASE= 5", std::nullopt, "' ' is not a valid integer value"},
     {"a=b RELEASE=7", std::nullopt, "'b' is not a valid integer value"},
     {"release=3 x", std::nullopt, nullptr},

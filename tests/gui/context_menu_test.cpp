@@ -153,6 +153,17 @@ TEST_F(SectionContextMenu, ARightClickActsOnTheSelectedRowNotTheOneUnderThePoint
     EXPECT_EQ(enabledActions(), GifCommands);
     closeMenu();
 
+    // No other button moves the selection either, nor opens the menu.
+    for (const Qt::MouseButton other : {Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
+        click(other, rowPoint(5));
+        QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(rowPoint(5)),
+                          form().DrawGrid1->viewport()->mapToGlobal(QPointF(rowPoint(5))), other,
+                          other, Qt::NoModifier);
+        QApplication::sendEvent(form().DrawGrid1->viewport(), &twice);
+        EXPECT_EQ(form().DrawGrid1->currentGridRow(), 3) << other;
+        EXPECT_FALSE(menuOpen());
+    }
+
     // The header row is part of the grid too: a left click there keeps the selection, a right
     // click opens the menu of the selected row.
     QWidget* header = form().DrawGrid1->horizontalHeader()->viewport();

@@ -153,6 +153,19 @@ TEST_F(GridRendering, SizeBarColourAndLength) {
     }
 }
 
+TEST_F(GridRendering, AResetRowShowsNoCaptionSizeZeroAnEmptyBarAndNoFormat) {
+    SectionTable[4] = {SectionKind::Program, "Clock", 0x20000000, 4000};
+    resetSectionTable();
+    QImage expected = expectedTexts({{160 - 50, 5 + 90 / 4 - textHeight() / 2, "0"}});
+    {
+        QPainter canvas(&expected);
+        canvas.fillRect(FrameEdges, Black);
+        canvas.fillRect(FrameEdges.adjusted(1, 1, -1, -1), White);
+    }
+    EXPECT_EQ(differingPixels(render(1, 4, ContentCell), expected), 0);
+    EXPECT_EQ(differingPixels(render(2, 4, FormatCell), blankImage()), 0);
+}
+
 TEST_F(GridRendering, CaptionAndSizeNumberAtTheirPlaces) {
     const std::string captions[] = {"", "< Empty >", "Hello UFIF 2.0",
                                     "\xD0\xA7\xD0\xB0\xD1\x81\xD1\x8B 2.1",

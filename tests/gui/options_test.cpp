@@ -147,9 +147,20 @@ TEST_F(Options, AnIncompleteSlotEditKeepsTheFocus) {
         QKeyEvent five(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
         QApplication::sendEvent(f.BSME1, &five);
         EXPECT_TRUE(f.BSME1->isModified());
+        // Its own right-click menu or another window takes the focus only for a while.
+        for (const Qt::FocusReason forAWhile :
+             {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+            QFocusEvent away(QEvent::FocusOut, forAWhile);
+            QApplication::sendEvent(f.BSME1, &away);
+        }
+        EXPECT_TRUE(dialogs.messages.empty());
+        // Moving on to another control of the dialog is refused.
         QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(f.BSME1, &leave);
         EXPECT_EQ(dialogs.messages.size(), 1u);
+        QFocusEvent click(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(f.BSME1, &click);
+        EXPECT_EQ(dialogs.messages.size(), 2u);
         // Complete, it lets the focus go.
         f.BSME1->setCursorPosition(1);
         QKeyEvent six(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, "6");
@@ -158,7 +169,7 @@ TEST_F(Options, AnIncompleteSlotEditKeepsTheFocus) {
         EXPECT_EQ(f.BSME1->text().toStdString(), "56");
         return static_cast<int>(QDialog::Rejected);
     });
-    ASSERT_EQ(dialogs.messages.size(), 1u);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0].text, MaskEdit::InvalidInputText);
 }
 
@@ -202,6 +213,15 @@ TEST_F(Options, EscapeAbandonsAChangeAndOnlyThenStaysInTheEdit) {
         EXPECT_EQ(cancels, 1);
         return static_cast<int>(QDialog::Rejected);
     });
+}
+
+TEST_F(Options, AnUnwritableSettingsFileIsReportedOnceAndNoDialogOpens) {
+    std::filesystem::create_directories(settingsPath); // a folder where the file should be
+    form().Button7->click();
+    EXPECT_EQ(dialogs.messages,
+              (std::vector<ShownMessage>{{"Unable to write to " + settingsPath, "ERROR"}}));
+    EXPECT_TRUE(dialogs.modalTitles.empty());
+    EXPECT_FALSE(ExpertsForm->isVisible());
 }
 
 } // namespace

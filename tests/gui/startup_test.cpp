@@ -1,10 +1,12 @@
 #include "manager_fixture.h"
 
 #include "link/link_idle.h"
+#include "platform/zav_error.h"
 #include "sections/section_table.h"
 #include "sections/slot_map.h"
 #include "shell/about_box.h"
 #include "shell/experts_form.h"
+#include "shell/fatal_errors.h"
 #include "shell/main_form.h"
 #include "shell/manager_windows.h"
 
@@ -129,6 +131,40 @@ TEST_F(StartUp, AnUnwritableSettingsFileIsReportedAndTheWindowStillCloses) {
     EXPECT_EQ(dialogs.messages[0].text, "Unable to write to " + settingsPath);
     EXPECT_EQ(dialogs.messages[0].caption, "ERROR");
     EXPECT_FALSE(std::filesystem::exists(settingsPath + ".new")) << "no half-done file is left";
+}
+
+TEST(FatalErrors, OnlyTheProgramsOwnErrorsKeepTheirText) {
+    struct Case {
+        const char* what;
+        std::function<int()> run;
+        std::vector<ShownMessage> shown;
+        int status;
+    };
+    const Case cases[] = {
+        {"a normal end", [] { return 0; }, {}, 0},
+        {"the program's own error",
+         []() -> int { throw ZavError("Cannot open file x"); },
+         {{"Cannot open file x", "ERROR"}},
+         1},
+        {"an error of the library",
+         []() -> int { throw std::runtime_error("boom"); },
+         {{"", "ERROR"}},
+         1},
+        {"something that is no error at all", []() -> int { throw 42; }, {{"", "ERROR"}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedDialogs dialogs;
+        EXPECT_EQ(runReportingFatalErrors(dialogs, c.run), c.status);
+        EXPECT_EQ(dialogs.messages, c.shown);
+    }
+}
+
+TEST_F(StartUp, AHandlersForeignErrorIsShownWithAnEmptyText) {
+    LinkIdle = false;
+    form().runGuarded([] { throw std::bad_alloc(); });
+    EXPECT_EQ(dialogs.messages, (std::vector<ShownMessage>{{"", "ERROR"}}));
+    EXPECT_TRUE(LinkIdle) << "a phone command that an error ends opens the menu again";
 }
 
 } // namespace

@@ -12,11 +12,6 @@ namespace {
 using namespace transfer_test;
 namespace fs = std::filesystem;
 
-const ShownMessage RewriteFailed{
-    "Section uploaded with error or out of memory!\nTry to upload again or free some NVM memory."
-    "\nConverted program stored at temp.prg file!!!",
-    "ERROR"};
-
 const Texts ReadPeriod = inGbpMode({"ReadNVMFile(18,9,21504)", "GetNVMFileSize(18,9)"});
 const Texts ErasePeriod = inGbpMode({"ClearNVMFile(18,9)", "GetNVMFileSize(18,9)"});
 
@@ -25,14 +20,6 @@ Texts writePeriod(std::size_t n) {
 }
 
 const Texts CheckPeriod = inGbpMode({"GetNVMFileSize(18,9)", "ReadNVMFile(18,9,128)"});
-
-// What Convert makes of a UFIF 2.0 image whose UFIF header starts at the given offset, for the
-// first firmware of the list ("0x370000 - J7/70 3.10/4"): version 2.1, the address word moved.
-Bytes convertedForJ7(Bytes image, std::size_t header = 0) {
-    image[header + 2] = 1;
-    putWord(image, header + 20, movedAddress(0x36AC74, 0x370000));
-    return image;
-}
 
 class Convert : public TransferFixture {
 protected:

@@ -85,6 +85,20 @@ inline std::uint32_t movedAddress(std::uint32_t address, std::uint32_t base) {
     return address - OldBase + base;
 }
 
+// What Convert makes of a UFIF 2.0 image whose UFIF header starts at the given offset, for the
+// first firmware of the list ("0x370000 - J7/70 3.10/4"): version 2.1, the address word moved.
+inline Bytes convertedForJ7(Bytes image, std::size_t header = 0) {
+    image[header + 2] = 1;
+    putWord(image, header + 20, movedAddress(0x36AC74, 0x370000));
+    return image;
+}
+
+// Convert's closing box when the rewritten section does not hold what was sent.
+const ShownMessage RewriteFailed{
+    "Section uploaded with error or out of memory!\nTry to upload again or free some NVM memory."
+    "\nConverted program stored at temp.prg file!!!",
+    "ERROR"};
+
 // Runs the transfer commands as the context menu starts them, with the current folder set to
 // the test's temporary folder (the scratch files land there) and a viewer that only records.
 class TransferFixture : public ManagerFixture {

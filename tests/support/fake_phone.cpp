@@ -43,8 +43,14 @@ GbpEntryPoints FakePhone::entryPoints() {
 
 void FakePhone::reset() { *this = FakePhone{}; }
 
-bool FakePhone::overridden(const std::string& call, int& result) {
+bool FakePhone::logFails(const std::string& call) {
+    if (onCall)
+        onCall(call);
     calls.push_back(call);
+    return failingCall && *failingCall == calls.size() - 1;
+}
+
+bool FakePhone::overridden(const std::string& call, int& result) {
     const auto it = overrides.find(call);
     if (it == overrides.end())
         return false;
@@ -59,7 +65,10 @@ void FakePhone::checkGbpMode() {
 
 int FakePhone::InitGBPMode(int port) {
     int result = 0;
-    calls.push_back(callText("InitGBPMode", {port}));
+    if (inGbpMode)
+        ++entriesWhileInGbpMode;
+    if (logFails(callText("InitGBPMode", {port})))
+        return FailedInit;
     if (!initResults.empty()) {
         result = initResults.front();
         initResults.pop_front();
@@ -70,7 +79,9 @@ int FakePhone::InitGBPMode(int port) {
 }
 
 int FakePhone::EndGBPMode() {
-    calls.push_back("EndGBPMode()");
+    if (!inGbpMode)
+        ++endsOutsideGbpMode;
+    logFails("EndGBPMode()");
     inGbpMode = false;
     return 0;
 }
@@ -78,7 +89,10 @@ int FakePhone::EndGBPMode() {
 int FakePhone::ReadNVMFile(int group, int slot, void* buffer, int size) {
     int result = 0;
     checkGbpMode();
-    if (overridden(callText("ReadNVMFile", {group, slot, size}), result))
+    const std::string call = callText("ReadNVMFile", {group, slot, size});
+    if (logFails(call))
+        return FailedCall;
+    if (overridden(call, result))
         return result;
     const auto it = sections.find({group, slot});
     if (it == sections.end())
@@ -92,7 +106,10 @@ int FakePhone::ReadNVMFile(int group, int slot, void* buffer, int size) {
 int FakePhone::WriteNVMFile(int group, int slot, const void* data, int length) {
     int result = 0;
     checkGbpMode();
-    if (overridden(callText("WriteNVMFile", {group, slot, length}), result))
+    const std::string call = callText("WriteNVMFile", {group, slot, length});
+    if (logFails(call))
+        return FailedChange;
+    if (overridden(call, result))
         return result;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     std::vector<std::uint8_t> copy(bytes, bytes + std::max(length, 0));
@@ -104,7 +121,12 @@ int FakePhone::WriteNVMFile(int group, int slot, const void* data, int length) {
 
 int FakePhone::ClearNVMFile(int group, int slot) {
     int result = 0;
-    if (overridden(callText("ClearNVMFile", {group, slot}), result))
+    if (!inGbpMode)
+        ++clearsOutsideGbpMode;
+    const std::string call = callText("ClearNVMFile", {group, slot});
+    if (logFails(call))
+        return FailedChange;
+    if (overridden(call, result))
         return result;
     sections.erase({group, slot});
     return 0;
@@ -113,7 +135,10 @@ int FakePhone::ClearNVMFile(int group, int slot) {
 int FakePhone::GetNVMFileSize(int group, int slot) {
     int result = 0;
     checkGbpMode();
-    if (overridden(callText("GetNVMFileSize", {group, slot}), result))
+    const std::string call = callText("GetNVMFileSize", {group, slot});
+    if (logFails(call))
+        return FailedCall;
+    if (overridden(call, result))
         return result;
     const auto it = sections.find({group, slot});
     return it == sections.end() ? NoSuchSection : static_cast<int>(it->second.size());

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +37,21 @@ public:
 
     // Calls to read, write or size outside GBP mode; a correct command makes none.
     int callsOutsideGbpMode = 0;
+    // Erases outside GBP mode: only the hidden erase tool makes one.
+    int clearsOutsideGbpMode = 0;
+    // InitGBPMode while GBP mode is already entered, and EndGBPMode while it is not.
+    int entriesWhileInGbpMode = 0;
+    int endsOutsideGbpMode = 0;
+
+    // Makes the call at this position of the log fail: InitGBPMode answers 1 (not entered),
+    // the size and the read answer -7, a write or an erase answers -1 and stores nothing.
+    std::optional<std::size_t> failingCall;
+    static constexpr int FailedInit = 1;
+    static constexpr int FailedCall = -7;
+    static constexpr int FailedChange = -1;
+
+    // Runs as each call is logged, before it takes effect (to look at the world at that moment).
+    std::function<void(const std::string& call)> onCall;
 
     int InitGBPMode(int port);
     int EndGBPMode();
@@ -48,6 +65,8 @@ public:
     }
 
 private:
+    // Logs the call; true when it is the one to fail.
+    bool logFails(const std::string& call);
     bool overridden(const std::string& call, int& result);
     void checkGbpMode();
 };

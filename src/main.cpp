@@ -1,32 +1,29 @@
+#include "platform/program_layout.h"
 #include "platform/qt_dialog_service.h"
+#include "shell/command_line.h"
 #include "shell/fatal_errors.h"
-#include "shell/manager_windows.h"
-#include "shell/settings_keys.h"
+#include "shell/manager_start.h"
 
 #include <QApplication>
 
-namespace {
-
-int runManager(QApplication& app, DialogService& dialogs) {
-    const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
-    const std::string settingsPath =
-        settingsPathForProgram(QCoreApplication::applicationFilePath().toStdString());
-
-    const auto form = createManagerWindows(
-        dialogs, [programDir](PhoneLink& link) { return link.bindLibrary(programDir); },
-        settingsPath);
-    if (!form)
-        return 0;
-
-    form->show();
-    return app.exec();
-}
-
-} // namespace
+#include <iostream>
 
 int main(int argc, char** argv) {
+    std::string programPath = runningProgramPath();
+    if (const auto answered =
+            answerCommandLine(std::vector<std::string>(argv, argv + argc), programPath, std::cout))
+        return *answered;
+
     QApplication app(argc, argv);
     QApplication::setStyle("Fusion");
+    if (programPath.empty())
+        programPath = QCoreApplication::applicationFilePath().toStdString();
     QtDialogService dialogs;
-    return runReportingFatalErrors(dialogs, [&] { return runManager(app, dialogs); });
+    return runReportingFatalErrors(dialogs, [&] {
+        const auto form = startManager(dialogs, programPath, std::cerr);
+        if (!form)
+            return 1;
+        form->show();
+        return app.exec();
+    });
 }

@@ -1,5 +1,8 @@
 #include "link/phone_link.h"
 
+#include <filesystem>
+#include <utility>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -37,6 +40,27 @@ template <typename Fn> Fn entryPoint(void* handle, const char* name) {
 
 unsigned char asByte(int value) { return static_cast<unsigned char>(value & 0xFF); }
 
+// Why the last library could not be loaded, in the system's words.
+std::string lastLoadError() {
+#if defined(_WIN32)
+    return "the system could not load it (error " + std::to_string(GetLastError()) + ")";
+#else
+    const char* error = dlerror();
+    return error ? error : "the system could not load it";
+#endif
+}
+
+std::string missingRequiredEntryPoints(const GbpEntryPoints& found) {
+    std::string missing;
+    for (const auto& [present, name] : {std::pair{found.InitGBPMode != nullptr, "InitGBPMode"},
+                                        std::pair{found.EndGBPMode != nullptr, "EndGBPMode"},
+                                        std::pair{found.ReadNVMFile != nullptr, "ReadNVMFile"}}) {
+        if (!present)
+            missing += std::string(missing.empty() ? "" : ", ") + name;
+    }
+    return "it lacks " + missing;
+}
+
 } // namespace
 
 PhoneLink::~PhoneLink() { release(); }
@@ -51,14 +75,31 @@ std::string PhoneLink::libraryFileName() {
 #endif
 }
 
-bool PhoneLink::bindLibrary(const std::string& programDir) {
+bool PhoneLink::bindLibrary(const std::vector<std::string>& folders) {
     release();
+    attempts_.clear();
     const std::string name = libraryFileName();
-    void* handle = programDir.empty() ? nullptr : openLibrary(programDir + "/" + name);
-    if (!handle)
-        handle = openLibrary(name);
-    if (!handle)
+    for (const std::string& folder : folders) {
+        if (folder.empty())
+            continue;
+        const std::string path = (std::filesystem::path(folder) / name).string();
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) {
+            attempts_.push_back({path, "no such file"});
+            continue;
+        }
+        if (bindFile(path, path))
+            return true;
+    }
+    return bindFile(name + " (the system's library search)", name);
+}
+
+bool PhoneLink::bindFile(const std::string& place, const std::string& name) {
+    void* handle = openLibrary(name);
+    if (!handle) {
+        attempts_.push_back({place, lastLoadError()});
         return false;
+    }
     GbpEntryPoints found;
     found.InitGBPMode = entryPoint<InitGBPModeFn>(handle, "InitGBPMode");
     found.EndGBPMode = entryPoint<EndGBPModeFn>(handle, "EndGBPMode");
@@ -68,9 +109,11 @@ bool PhoneLink::bindLibrary(const std::string& programDir) {
     found.GetNVMFileSize = entryPoint<GetNVMFileSizeFn>(handle, "GetNVMFileSize");
     if (!adopt(found)) {
         closeLibrary(handle);
+        attempts_.push_back({place, missingRequiredEntryPoints(found)});
         return false;
     }
     handle_ = handle;
+    attempts_.push_back({place, ""});
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "link/gbp_entry_points.h"
 
 #include <string>
+#include <vector>
 
 // The binding of the phone link library: its handle and its six entry points. Group and slot
 // travel as unsigned bytes; every result is a signed 32-bit integer, negative on failure.
@@ -13,10 +14,19 @@ public:
     PhoneLink(const PhoneLink&) = delete;
     PhoneLink& operator=(const PhoneLink&) = delete;
 
-    // Loads the library "gbp" (libgbp.so, gbp.dll, libgbp.dylib): first from programDir, then by
-    // the ordinary library search. Succeeds only when InitGBPMode, EndGBPMode and ReadNVMFile are
-    // found; the other three may be missing.
-    bool bindLibrary(const std::string& programDir);
+    // Loads the library "gbp" (libgbp.so, gbp.dll, libgbp.dylib): from each folder in turn (by
+    // its full path: a run-path does not reach a library loaded from inside Qt), then by the
+    // ordinary library search. A library binds only when InitGBPMode, EndGBPMode and ReadNVMFile
+    // are found; the other three may be missing.
+    bool bindLibrary(const std::vector<std::string>& folders);
+
+    // Every place bindLibrary tried, in order, and why it did not bind there; the last one is
+    // the place it bound, with an empty reason, when it did.
+    struct Attempt {
+        std::string place;
+        std::string failure;
+    };
+    const std::vector<Attempt>& attempts() const { return attempts_; }
 
     // Binds entry points that live in this process (the tests' emulated phone).
     bool bindEntryPoints(const GbpEntryPoints& entryPoints);
@@ -39,10 +49,12 @@ public:
 
 private:
     bool adopt(const GbpEntryPoints& entryPoints);
+    bool bindFile(const std::string& place, const std::string& name);
 
     void* handle_ = nullptr;
     GbpEntryPoints entry_;
     bool bound_ = false;
+    std::vector<Attempt> attempts_;
 };
 
 extern const char* const UnableToOpenGbpText; // "Unable to open GPB.DLL"

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <filesystem>
+
 namespace {
 
 // An index from the file that names no item leaves the box with nothing selected.
@@ -68,6 +70,10 @@ void TForm1::LoadSettings() {
 
 void TForm1::SaveSettings() {
     using namespace SettingsKeys;
+    // The user's settings folder of an installed program may not exist yet; a folder that
+    // cannot be made shows as the file that cannot be written.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(settingsPath_).parent_path(), ignored);
     IniFile file(settingsPath_);
     file.writeInteger(FormSection, Top, y());
     file.writeInteger(FormSection, Left, x());

@@ -5,6 +5,11 @@
 // The settings file sits beside the program, named like it with the extension ".INI".
 std::string settingsPathForProgram(const std::string& programPath);
 
+// The settings file of the program at programPath: beside it as above, or, for an installed
+// program, whose own folder the user cannot write, zav3manager.INI in the user's settings folder
+// ($XDG_CONFIG_HOME/zav3manager/), which the first save creates.
+std::string settingsFileForProgram(const std::string& programPath);
+
 namespace SettingsKeys {
 inline constexpr const char* FormSection = "Form";
 inline constexpr const char* ManagerSection = "Manager";

@@ -1,5 +1,6 @@
 list(APPEND ZAV_CORE_SOURCES
   src/shell/settings_keys.cpp
+  src/shell/command_line.cpp
 )
 list(APPEND ZAV_GUI_SOURCES
   src/shell/main_form.cpp
@@ -9,4 +10,5 @@ list(APPEND ZAV_GUI_SOURCES
   src/shell/options.cpp
   src/shell/manager_windows.cpp
   src/shell/fatal_errors.cpp
+  src/shell/manager_start.cpp
 )

@@ -51,7 +51,7 @@ TEST(PhoneLinkBinding, GroupAndSlotTravelAsBytes) {
 
 TEST(PhoneLinkBinding, ALibraryWithTheRequiredEntryPointsOnlyBindsFromItsFolder) {
     PhoneLink link;
-    ASSERT_TRUE(link.bindLibrary(MINIMAL_LINK_DIR));
+    ASSERT_TRUE(link.bindLibrary({MINIMAL_LINK_DIR}));
     EXPECT_EQ(link.InitGBPMode(1), 0);
     unsigned char header[128];
     EXPECT_EQ(link.ReadNVMFile(18, 9, header, 128), 0);
@@ -64,7 +64,7 @@ TEST(PhoneLinkBinding, ALibraryWithTheRequiredEntryPointsOnlyBindsFromItsFolder)
 
 TEST(PhoneLinkBinding, NoLibraryNoBinding) {
     PhoneLink link;
-    EXPECT_FALSE(link.bindLibrary("/nonexistent-folder-for-zav3"));
+    EXPECT_FALSE(link.bindLibrary({"/nonexistent-folder-for-zav3"}));
     EXPECT_FALSE(link.isBound());
     EXPECT_EQ(link.InitGBPMode(1), -1);
 }

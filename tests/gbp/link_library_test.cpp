@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 class LinkLibraryTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(link.bindLibrary(GBP_LIBRARY_DIR)); }
+    void SetUp() override { ASSERT_TRUE(link.bindLibrary({GBP_LIBRARY_DIR})); }
 
     TempFolder temp;
     PhoneLink link;

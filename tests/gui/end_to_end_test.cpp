@@ -46,7 +46,7 @@ TEST(EndToEnd, FullRefreshOfTheDemoPhoneShowsEveryKindOfSection) {
     resetManagerGlobals();
     ScriptedDialogs dialogs;
     auto form = createManagerWindows(
-        dialogs, [](PhoneLink& link) { return link.bindLibrary(programFolder().string()); },
+        dialogs, [](PhoneLink& link) { return link.bindLibrary({programFolder().string()}); },
         temp.file("zav3manager.INI"));
     ASSERT_TRUE(form) << "the library did not bind";
     form->show();

@@ -8,6 +8,7 @@
 #include "shell/experts_form.h"
 #include "shell/fatal_errors.h"
 #include "shell/main_form.h"
+#include "shell/manager_start.h"
 #include "shell/manager_windows.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -28,10 +30,25 @@ TEST(StartUpWithoutLink, OnlyTheErrorBoxAndTheSettingsStayUntouched) {
     writeFileText(settings, "[Form]");
     ScriptedDialogs dialogs;
     const auto form = createManagerWindows(
-        dialogs, [&](PhoneLink& link) { return link.bindLibrary(temp.path().string()); }, settings);
+        dialogs, [&](PhoneLink& link) { return link.bindLibrary({temp.path().string()}); }, settings);
     EXPECT_FALSE(form);
     EXPECT_EQ(dialogs.messages, (std::vector<ShownMessage>{{"Unable to open GPB.DLL", "ERROR"}}));
     EXPECT_EQ(readFileText(settings), "[Form]");
+}
+
+TEST(StartUpWithoutLink, EveryPlaceTriedIsReportedAndTheProgramEnds) {
+    TempFolder temp;
+    ScriptedDialogs dialogs;
+    std::ostringstream errors;
+    const auto form = startManager(dialogs, temp.file("zav3manager"), errors);
+    EXPECT_FALSE(form);
+    EXPECT_EQ(dialogs.messages, (std::vector<ShownMessage>{{"Unable to open GPB.DLL", "ERROR"}}));
+    const std::string report = errors.str();
+    EXPECT_NE(report.find("  " + temp.file("libgbp.so") + ": no such file\n"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("  libgbp.so (the system's library search): "), std::string::npos)
+        << report;
+    EXPECT_FALSE(std::filesystem::exists(temp.file("zav3manager.INI")));
 }
 
 TEST_F(StartUp, DefaultsWithoutASettingsFile) {

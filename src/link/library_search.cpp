@@ -1,0 +1,16 @@
+#include "link/library_search.h"
+
+#include "platform/program_layout.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> linkLibraryFolders(const std::string& programDir) {
+    std::vector<std::string> folders{programDir};
+    if (isInstalledProgram(programDir)) {
+        folders.push_back((fs::path(userDataHome()) / ProgramFolderName).string());
+        folders.push_back((fs::path(installPrefix(programDir)) / "lib" / ProgramFolderName).string());
+    }
+    return folders;
+}

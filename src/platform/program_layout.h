@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+// Where the program keeps its files depends on how it runs. Run from its build folder or an
+// unpacked copy, everything sits beside the program. Installed (by `cmake --install` or the
+// package), its own folder is read-only and shared, so the user's files go to the user's folders
+// and the program's own data lies under <prefix>/share/zav3manager/, which is how an installed
+// program is told from one that is not.
+
+// The folder name of the program's data, the user's settings and the user's data.
+inline constexpr const char* ProgramFolderName = "zav3manager";
+
+// Whether the program in this folder is installed: ../share/zav3manager/ lies beside the folder.
+bool isInstalledProgram(const std::string& programDir);
+
+// The installation's prefix, the parent of the program's folder ("/usr" for "/usr/bin").
+std::string installPrefix(const std::string& programDir);
+
+// The user's folders for settings and for data: $XDG_CONFIG_HOME and $XDG_DATA_HOME, or
+// ~/.config and ~/.local/share when those are unset, empty or not absolute paths.
+std::string userConfigHome();
+std::string userDataHome();
+
+// The full path of the running program's file, found without any toolkit (so that it also
+// serves before a window system is reached); empty when the system cannot tell.
+std::string runningProgramPath();

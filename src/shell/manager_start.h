@@ -1,0 +1,16 @@
+#pragma once
+
+#include "shell/main_form.h"
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+class DialogService;
+
+// Starts the manager of the program at programPath: binds the link library from the folders
+// where this program looks for it, and creates the windows. When no library can be bound, its
+// error box has been shown and every place tried, with the reason, is written to `errors`;
+// nothing is returned then, and the program ends with status 1.
+std::unique_ptr<TForm1> startManager(DialogService& dialogs, const std::string& programPath,
+                                     std::ostream& errors);

@@ -1,5 +1,6 @@
 #include "demo_content.h"
 #include "phone_folder.h"
+#include "ordinary_user.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,29 @@ TEST(PhoneFolder, DefaultsToPhoneNvmBesideTheFileTheCodeLivesIn) {
         EXPECT_EQ(folder.filename(), "phone-nvm");
         EXPECT_TRUE(fs::exists(folder.parent_path() / "gbp_tests")) << folder;
     }
+}
+
+TEST(PhoneFolder, BesideTheLibraryWhereTheUserMayKeepItElseInTheUsersDataFolder) {
+    TempFolder temp;
+    const ScopedEnvironment data("XDG_DATA_HOME", "/data");
+    const fs::path own = temp.path() / "own";     // the user's build: writable
+    const fs::path system = temp.path() / "lib";  // installed: read-only
+    const fs::path shared = temp.path() / "lib2"; // read-only, with a memory folder anyone may use
+    for (const fs::path& folder : {own, system, shared})
+        fs::create_directories(folder);
+    fs::create_directories(shared / "phone-nvm");
+    fs::permissions(temp.path(), fs::perms::all);
+    fs::permissions(own, fs::perms::all);
+    fs::permissions(shared / "phone-nvm", fs::perms::all);
+    for (const fs::path& readOnly : {system, shared})
+        fs::permissions(readOnly, fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
+        return phoneFolderFor(own) == own / "phone-nvm" &&
+               phoneFolderFor(system) == fs::path("/data/zav3manager/phone-nvm") &&
+               phoneFolderFor(shared) == shared / "phone-nvm";
+    }));
 }
 
 struct PrepareCase {

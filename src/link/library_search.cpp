@@ -10,7 +10,8 @@ std::vector<std::string> linkLibraryFolders(const std::string& programDir) {
     std::vector<std::string> folders{programDir};
     if (isInstalledProgram(programDir)) {
         folders.push_back((fs::path(userDataHome()) / ProgramFolderName).string());
-        folders.push_back((fs::path(installPrefix(programDir)) / "lib" / ProgramFolderName).string());
+        folders.push_back(
+            (fs::path(installPrefix(programDir)) / "lib" / ProgramFolderName).string());
     }
     return folders;
 }

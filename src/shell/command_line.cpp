@@ -22,8 +22,8 @@ void printHelp(const std::string& programPath, std::ostream& out) {
            "  --version  show the version and end\n"
            "\n"
            "Settings file: "
-        << settingsFileForProgram(programPath) << "\nLink library ("
-        << PhoneLink::libraryFileName() << ") looked for in:\n";
+        << settingsFileForProgram(programPath) << "\nLink library (" << PhoneLink::libraryFileName()
+        << ") looked for in:\n";
     for (const std::string& folder : linkLibraryFolders(programDir))
         out << "  " << folder << "\n";
     out << "  then the system's library search\n";

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -26,6 +27,9 @@ TForm1* Form1 = nullptr;
 const char* const MainWindowCaption = "ZAV3 Manager 1.7.1";
 
 namespace {
+
+// The space left of the panel's first controls, kept on the right of its last ones as well.
+constexpr int PanelMargin = 8;
 
 QPushButton* makeButton(QWidget* parent, const char* caption, QRect place, bool shown = true) {
     auto* button = new QPushButton(caption, parent);
@@ -47,6 +51,7 @@ TForm1::TForm1(DialogService& dialogs, LinkBinder bindLink, std::string settings
     buildGrid();
     buildMenu();
     connectHandlers();
+    setMinimumSize(smallestWholeSize());
     FormCreate();
 }
 
@@ -112,6 +117,19 @@ void TForm1::buildGrid() {
     DrawGrid1->setMouseUpHandler([this](Qt::MouseButton button, const QPoint& globalPos) {
         runGuarded([&] { DrawGrid1MouseUp(button, globalPos); }, ErrorReopensMenu::No);
     });
+}
+
+QSize TForm1::smallestWholeSize() const {
+    // The button panel stays whole, with its margin on the right, above a grid that still shows
+    // its header and one row, and the status bar.
+    int right = 0;
+    for (const QWidget* control : Panel1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!control->isHidden())
+            right = std::max(right, control->geometry().right() + 1);
+    }
+    const int grid = 2 * DrawGrid1->frameWidth() + DrawGrid1->horizontalHeader()->height() +
+                     DrawGrid1->verticalHeader()->defaultSectionSize();
+    return {right + PanelMargin, Panel1->height() + grid + statusBar()->height()};
 }
 
 void TForm1::buildMenu() {

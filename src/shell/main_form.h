@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 class DialogService;
@@ -17,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTimer;
 
 // The main window: the button panel, the section grid, the status bar and the grid's context
 // menu. Every command starts here; each subsystem defines its own handlers in its own folder.
@@ -86,6 +88,9 @@ public:
     void Button7Click();
     void LoadSettings();
     void SaveSettings();
+    // Puts the window's outer frame at the saved corner, or on the nearest screen when its
+    // title bar would be out of reach there.
+    void placeFrameOnScreen(QPoint savedFrameCorner);
 
     // --- section browser ---
     int probeSection(int group, int slot);
@@ -140,6 +145,7 @@ private:
     void buildPanel();
     void buildGrid();
     void buildMenu();
+    QSize smallestWholeSize() const;
     void connectHandlers();
     void endAfterError(const std::string& text, ErrorReopensMenu reopens);
 
@@ -148,6 +154,12 @@ private:
     std::string settingsPath_;
     PhoneLink link_;
     bool shownOnce_ = false;
+    // Where the frame was asked to be, until a window manager has framed the window.
+    std::optional<QPoint> wantedFrameCorner_;
+    QTimer* framingTimer_ = nullptr;
+    int framingChecks_ = 0;
+    int settledChecks_ = 0;
+    void keepWantedFrameCorner();
 };
 
 extern TForm1* Form1;

@@ -52,6 +52,7 @@ void TForm1::LoadSettings() {
     const int width = file.readInteger(FormSection, Width, SettingsDefaults::Width);
     const int height = file.readInteger(FormSection, Height, SettingsDefaults::Height);
     resize(width, height);
+    placeFrameOnScreen(QPoint(left, top));
     selectItem(ComboBox1, file.readInteger(ManagerSection, ComPort, SettingsDefaults::ComPort));
     readSlotRanges(file);
     selectItem(ExpertsForm->FWComboBox,
@@ -75,8 +76,9 @@ void TForm1::SaveSettings() {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(settingsPath_).parent_path(), ignored);
     IniFile file(settingsPath_);
-    file.writeInteger(FormSection, Top, y());
-    file.writeInteger(FormSection, Left, x());
+    // The outer frame's corner, where the user sees the window; the size is the window's own.
+    file.writeInteger(FormSection, Top, frameGeometry().y());
+    file.writeInteger(FormSection, Left, frameGeometry().x());
     file.writeInteger(FormSection, Width, width());
     file.writeInteger(FormSection, Height, height());
     file.writeInteger(ManagerSection, ComPort, ComboBox1->currentIndex());

@@ -1,6 +1,7 @@
 list(APPEND ZAV_CORE_SOURCES
   src/shell/settings_keys.cpp
   src/shell/command_line.cpp
+  src/shell/window_placement.cpp
 )
 list(APPEND ZAV_GUI_SOURCES
   src/shell/main_form.cpp
@@ -11,4 +12,5 @@ list(APPEND ZAV_GUI_SOURCES
   src/shell/manager_windows.cpp
   src/shell/fatal_errors.cpp
   src/shell/manager_start.cpp
+  src/shell/window_frame.cpp
 )

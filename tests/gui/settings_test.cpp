@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace {
 
@@ -141,6 +143,32 @@ TEST_F(Settings, SavedPlacementAndChoicesComeBack) {
     EXPECT_EQ(form().size(), QSize(360, 500));
     EXPECT_EQ(form().selectedPort(), 4);
     EXPECT_EQ(ExpertsForm->FWComboBox->currentIndex(), 4);
+}
+
+TEST_F(Settings, APlaceOffEveryScreenComesBackOntoOne) {
+    // The test platform has one screen; its windows' frames are known from the start.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int frameHeight = form().frameGeometry().height();
+    const int lowest = screen.bottom() + 1 - frameHeight;
+    struct Case {
+        const char* settings;
+        QPoint placed;
+    };
+    const Case cases[] = {
+        {"[Form]\nTop=-5000\nLeft=-9000\n", screen.topLeft()},
+        {"[Form]\nTop=5000\nLeft=100\n", QPoint(100, lowest)},
+        {"[Form]\nTop=0x7FFFFFFF\nLeft=-2147483648\n", QPoint(screen.left(), lowest)},
+        {"[Form]\nTop=10\nLeft=700\n", QPoint(700, 10)}, // mostly off, its title bar in reach
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        restartWith(c.settings);
+        EXPECT_EQ(form().pos(), c.placed);
+        form().close();
+        stopManager();
+        startManager();
+        EXPECT_EQ(form().pos(), c.placed) << "and there it stays";
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include <filesystem>
 #include <sstream>
@@ -114,9 +115,26 @@ TEST_F(StartUp, GridColumnsFollowTheWindowWidth) {
     EXPECT_EQ(grid.colWidth(0), 75);
     EXPECT_EQ(grid.colWidth(2), 64);
     // Narrower than the two outer columns: the middle one shrinks to nothing, never below.
-    form().resize(100, form().height());
+    grid.setColWidth(0, 400);
+    form().resize(form().width() - 1, form().height());
     QApplication::processEvents();
     EXPECT_EQ(grid.colWidth(1), 0);
+}
+
+TEST_F(StartUp, TheWindowNeverShrinksPastItsButtonPanel) {
+    form().resize(100, 50);
+    QApplication::processEvents();
+    EXPECT_EQ(form().size(), form().minimumSize());
+    for (const QWidget* control :
+         form().Panel1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (control->isVisible()) {
+            EXPECT_LE(control->geometry().right(), form().Panel1->width() - 8)
+                << control->metaObject()->className();
+        }
+    }
+    DrawGrid& grid = *form().DrawGrid1;
+    EXPECT_GE(grid.viewport()->height(), grid.rowHeight(0)) << "one whole row of the grid shows";
+    EXPECT_TRUE(form().statusBar()->isVisible());
 }
 
 TEST_F(StartUp, AboutIsModalAndChangesNothing) {

@@ -4,11 +4,15 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
-// The grid stores no data: it only knows how many rows it has.
+// The grid stores no data: it only knows how many rows it has. What a cell says in words comes
+// from the same place as its drawing, for screen readers; the cells themselves are painted.
 class GridRowsModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
@@ -17,8 +21,19 @@ public:
         return parent.isValid() ? 0 : rows_;
     }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 3; }
-    QVariant data(const QModelIndex&, int) const override { return {}; }
-    QVariant headerData(int, Qt::Orientation, int) const override { return {}; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::AccessibleTextRole || !cellText_ || !index.isValid())
+            return {};
+        return cellText_(index.column(), index.row() + 1);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        const bool spoken = role == Qt::AccessibleTextRole || role == Qt::DisplayRole;
+        if (!spoken || orientation != Qt::Horizontal || !cellText_)
+            return {};
+        return cellText_(section, 0);
+    }
+
+    void setCellText(DrawGrid::CellText text) { cellText_ = std::move(text); }
 
     void setRows(int rows) {
         beginResetModel();
@@ -28,6 +43,7 @@ public:
 
 private:
     int rows_ = 0;
+    DrawGrid::CellText cellText_;
 };
 
 namespace {
@@ -117,6 +133,46 @@ DrawGrid::DrawGrid(QWidget* parent) : QTableView(parent), model_(new GridRowsMod
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // Tab leaves the grid for the next control; the arrow keys move its selection.
+    setTabKeyNavigation(false);
+}
+
+void DrawGrid::setCellText(CellText text) { model_->setCellText(std::move(text)); }
+
+void DrawGrid::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (!menuKey) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!menuKey_)
+        return;
+    // The menu opens below the start of the selected row's description, brought into view.
+    const QModelIndex index = model_->index(currentIndex().isValid() ? currentIndex().row() : 0, 1);
+    QPoint at = viewport()->rect().topLeft();
+    if (index.isValid()) {
+        scrollTo(index);
+        const QRect cell = visualRect(index);
+        at = QPoint(cell.left(), cell.bottom());
+    }
+    menuKey_(viewport()->mapToGlobal(at));
+}
+
+bool DrawGrid::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip || !cutText_)
+        return QTableView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text =
+        index.isValid() ? cutText_(index.column(), index.row() + 1, columnWidth(index.column()))
+                        : QString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    return true;
 }
 
 void DrawGrid::setRowCount(int rows) {

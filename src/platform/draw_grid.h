@@ -22,11 +22,22 @@ public:
     using CellPainter =
         std::function<void(QPainter& canvas, int col, int row, const QRect& rect, CellState state)>;
     using MouseUpHandler = std::function<void(Qt::MouseButton button, const QPoint& globalPos)>;
+    // The menu key (or Shift+F10) pressed on the grid, with the screen point of the selected
+    // row where a menu for it belongs.
+    using MenuKeyHandler = std::function<void(const QPoint& globalPos)>;
+    // What a cell says in words, for screen readers (col, row as for the painter).
+    using CellText = std::function<QString(int col, int row)>;
+    // A text that a cell of the given width cuts off, to show in full as its tooltip; empty when
+    // the cell shows all there is.
+    using CutText = std::function<QString(int col, int row, int cellWidth)>;
 
     explicit DrawGrid(QWidget* parent);
 
     void setCellPainter(CellPainter painter) { cellPainter_ = std::move(painter); }
     void setMouseUpHandler(MouseUpHandler handler) { mouseUp_ = std::move(handler); }
+    void setMenuKeyHandler(MenuKeyHandler handler) { menuKey_ = std::move(handler); }
+    void setCellText(CellText text);
+    void setCutText(CutText text) { cutText_ = std::move(text); }
 
     // Row count including the header row; never below 1.
     void setRowCount(int rows);
@@ -48,6 +59,8 @@ public:
     void mouseUp(Qt::MouseButton button, const QPoint& globalPos);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -57,4 +70,6 @@ private:
     GridRowsModel* model_;
     CellPainter cellPainter_;
     MouseUpHandler mouseUp_;
+    MenuKeyHandler menuKey_;
+    CutText cutText_;
 };

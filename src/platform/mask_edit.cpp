@@ -23,6 +23,12 @@ void MaskEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void MaskEdit::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the dialog's OK only past the same check as leaving the edit.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && refuseIncompleteChange()) {
+        event->accept();
+        return;
+    }
     // Escape abandons a change and stays in the edit; an unchanged edit passes it on, so that
     // it still cancels the dialog.
     if (event->key() == Qt::Key_Escape && isModified()) {
@@ -48,13 +54,18 @@ bool focusMovesWithinTheWindow(const QFocusEvent& event) {
 
 void MaskEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    if (focusMovesWithinTheWindow(*event))
+        refuseIncompleteChange();
+}
+
+bool MaskEdit::refuseIncompleteChange() {
     // A message box of our own also takes the focus; ignore the focus-out it causes.
-    if (refusing_ || !focusMovesWithinTheWindow(*event) || !isModified() || hasAcceptableInput() ||
-        !isVisible())
-        return;
+    if (refusing_ || !isModified() || hasAcceptableInput() || !isVisible())
+        return false;
     refusing_ = true;
     dialogs_.showMessage(InvalidInputText, ErrorCaption);
     setFocus(Qt::OtherFocusReason);
     selectAll();
     refusing_ = false;
+    return true;
 }

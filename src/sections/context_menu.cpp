@@ -8,8 +8,15 @@
 #include <QMenu>
 
 void TForm1::DrawGrid1MouseUp(Qt::MouseButton button, const QPoint& globalPos) {
+    if (button == Qt::RightButton)
+        popupSectionMenu(globalPos);
+}
+
+void TForm1::DrawGrid1MenuKey(const QPoint& globalPos) { popupSectionMenu(globalPos); }
+
+void TForm1::popupSectionMenu(const QPoint& globalPos) {
     // While a command talks to the phone the menu stays closed, so no second command can start.
-    if (button != Qt::RightButton || !LinkIdle)
+    if (!LinkIdle)
         return;
     // The menu acts on the selected row, never on the row under the pointer.
     const int row = currentRow();

@@ -1,4 +1,5 @@
 #include "sections/format_word_text.h"
+#include "sections/grid_texts.h"
 #include "sections/section_table.h"
 #include "sections/size_bar.h"
 #include "sections/slot_map.h"
@@ -8,18 +9,15 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include <iterator>
 
 namespace {
-
-constexpr const char* HeaderTexts[] = {"#", "Program & Size", "FW"};
 
 constexpr int PlaceColumn = 0;
 constexpr int ContentColumn = 1;
 constexpr int FormatColumn = 2;
 
 // Where the texts and the size bar sit in their cells.
-constexpr int TextInset = 3;
+constexpr int TextInset = CaptionInset;
 constexpr int AddressX = 25;
 constexpr int SizeTextFromRight = 50;
 constexpr int FrameInset = 3;
@@ -67,11 +65,10 @@ void drawVerticallyCentred(QPainter& canvas, const Edges& cell, int x, const QSt
 
 // The slot's number within its group and its address: "1." and "{2-10}".
 void drawPlace(QPainter& canvas, const Edges& cell, int row) {
-    const int number = isSmallSlotRow(row) ? row - BigSlots : row;
-    const SectionAddress address = addressForRow(row);
-    drawVerticallyCentred(canvas, cell, cell.left + TextInset, QString::number(number) + ".");
+    drawVerticallyCentred(canvas, cell, cell.left + TextInset,
+                          QString::fromStdString(slotNumberText(row)));
     drawVerticallyCentred(canvas, cell, cell.left + AddressX,
-                          QStringLiteral("{%1-%2}").arg(address.group).arg(address.slot));
+                          QString::fromStdString(slotAddressText(row)));
 }
 
 // A black frame with a white inside, filled from the left in proportion to the size.
@@ -133,8 +130,8 @@ void TForm1::DrawGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& 
     canvas.save();
     // A long caption or an oversized bar ends at the cell's edge, whichever cells are repainted.
     canvas.setClipRect(rect, Qt::IntersectClip);
-    if (row == 0 && col >= 0 && col < static_cast<int>(std::size(HeaderTexts)))
-        drawCentred(canvas, cell, HeaderTexts[col]);
+    if (row == 0)
+        drawCentred(canvas, cell, QString::fromStdString(gridHeaderText(col)));
     else if (isSlotRow(row))
         drawSlotCell(canvas, cell, col, row);
     canvas.restore();

@@ -7,6 +7,7 @@ list(APPEND ZAV_CORE_SOURCES
   src/sections/size_bar.cpp
   src/sections/section_commands.cpp
   src/sections/slot_row.cpp
+  src/sections/grid_texts.cpp
 )
 list(APPEND ZAV_GUI_SOURCES
   src/sections/probe_section.cpp
@@ -14,5 +15,6 @@ list(APPEND ZAV_GUI_SOURCES
   src/sections/refresh_action.cpp
   src/sections/grid_draw_cell.cpp
   src/sections/context_menu.cpp
+  src/sections/grid_cell_text.cpp
   src/sections/selected_section.cpp
 )

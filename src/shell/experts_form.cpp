@@ -55,7 +55,8 @@ MaskEdit* makeSlotEdit(DialogService& dialogs, QWidget* parent, QRect place) {
 QPushButton* makeButton(QWidget* parent, const char* caption, int left) {
     auto* button = new QPushButton(caption, parent);
     button->setGeometry(left, 160, 75, 25);
-    button->setAutoDefault(false);
+    // Enter presses a button that has the focus, as on the system's own dialogs.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -98,11 +99,20 @@ TExpertsForm::TExpertsForm(DialogService& dialogs, QWidget* parent)
     Button3 = makeButton(this, "Default", 8);
     Button1 = makeButton(this, "OK", 88);
     Button2 = makeButton(this, "Cancel", 168);
-    // No default button: Enter in a slot edit must not close the dialog past the edit's own
-    // check of its two digits.
+    // Enter elsewhere presses OK; a slot edit first makes its own check of its two digits.
+    Button1->setDefault(true);
     connect(Button3, &QPushButton::clicked, this, &TExpertsForm::Button3Click);
     connect(Button1, &QPushButton::clicked, this, &TExpertsForm::accept);
     connect(Button2, &QPushButton::clicked, this, &TExpertsForm::reject);
+}
+
+void TExpertsForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Each time the dialog opens, it starts at the top: the firmware box, then the four slot
+    // edits, then the buttons. The box is created first, so Tab walks on in that order; but once
+    // it has been lent to the conversion prompt and given back, it comes last in the widgets'
+    // chain and would no longer be where the dialog starts.
+    FWComboBox->setFocus(Qt::OtherFocusReason);
 }
 
 void TExpertsForm::Button3Click() {

@@ -46,6 +46,11 @@ public:
     // OK closes the dialog only for ranges the grid can show.
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+public:
+
     static const char* const LastSlotBelowFirstText;
     static const char* const TooManySlotsText;
 

@@ -117,6 +117,12 @@ void TForm1::buildGrid() {
     DrawGrid1->setMouseUpHandler([this](Qt::MouseButton button, const QPoint& globalPos) {
         runGuarded([&] { DrawGrid1MouseUp(button, globalPos); }, ErrorReopensMenu::No);
     });
+    DrawGrid1->setMenuKeyHandler([this](const QPoint& globalPos) {
+        runGuarded([&] { DrawGrid1MenuKey(globalPos); }, ErrorReopensMenu::No);
+    });
+    DrawGrid1->setCellText([this](int col, int row) { return DrawGrid1CellText(col, row); });
+    DrawGrid1->setCutText(
+        [this](int col, int row, int width) { return DrawGrid1CutText(col, row, width); });
 }
 
 QSize TForm1::smallestWholeSize() const {

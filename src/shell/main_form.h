@@ -98,6 +98,10 @@ public:
     void RefreshActionExecute();
     void DrawGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect, CellState state);
     void DrawGrid1MouseUp(Qt::MouseButton button, const QPoint& globalPos);
+    // The menu key or Shift+F10 on the grid: the same menu as a right click.
+    void DrawGrid1MenuKey(const QPoint& globalPos);
+    QString DrawGrid1CellText(int col, int row) const;
+    QString DrawGrid1CutText(int col, int row, int cellWidth) const;
 
     // --- section transfers ---
     void ClearActionExecute();
@@ -146,6 +150,8 @@ private:
     void buildGrid();
     void buildMenu();
     QSize smallestWholeSize() const;
+    // Opens the grid's context menu for the selected row, with the commands that suit it.
+    void popupSectionMenu(const QPoint& globalPos);
     void connectHandlers();
     void endAfterError(const std::string& text, ErrorReopensMenu reopens);
 

@@ -5,7 +5,7 @@ SUDO=""
 if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev libgtest-dev
+  qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick xdg-utils
 )

@@ -3,6 +3,7 @@
 #include "shell/command_line.h"
 #include "shell/fatal_errors.h"
 #include "shell/manager_start.h"
+#include "shell/program_icon.h"
 
 #include <QApplication>
 
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setStyle("Fusion");
+    QApplication::setWindowIcon(programIcon());
+    // Ties the windows to the desktop entry, for the icon and name a desktop shows.
+    QGuiApplication::setDesktopFileName("zav3manager");
     if (programPath.empty())
         programPath = QCoreApplication::applicationFilePath().toStdString();
     QtDialogService dialogs;

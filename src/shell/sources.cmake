@@ -13,4 +13,5 @@ list(APPEND ZAV_GUI_SOURCES
   src/shell/fatal_errors.cpp
   src/shell/manager_start.cpp
   src/shell/window_frame.cpp
+  src/shell/program_icon.cpp
 )

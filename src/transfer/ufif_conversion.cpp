@@ -34,7 +34,9 @@ constexpr std::uint32_t FixedAddressWords[] = {0x36A97C, 0x36AA84, 0x36AC74,
 constexpr std::uint32_t ModelWord = 0x820000;
 constexpr std::uint32_t ModelWordZ7 = 0x8A0000;
 
-// The format word and the program name are never scanned.
+// The scan starts past a raw image's format word and program name. Its offsets count from the
+// image's start, whatever the UFIF header's place: in an ELF image it passes over the ELF headers
+// and the UFIF header within the image like over any other words, as the mod's tools always have.
 constexpr std::size_t FirstScannedOffset = 20;
 constexpr std::size_t WordSize = 4;
 

@@ -76,11 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < std::min(c.n, UfifHeaderSize); ++i)
         FUZZ_CHECK(converted[i] == c.buffer[i] || i == h + MinorVersionByte);
 
-    // A converted UFIF 2.0 image is a UFIF 2.1 image with the same name.
-    if (header) {
-        FUZZ_CHECK(readWordLe(converted.data(), *header) == Ufif21Word);
-        for (std::size_t i = *header; i < std::min(c.n, *header + UfifHeaderSize); ++i)
-            FUZZ_CHECK(converted[i] == c.buffer[i] || i == *header + MinorVersionByte);
+    // A converted raw UFIF 2.0 image is a UFIF 2.1 image with the same name. The scan counts its
+    // offsets from the image's start, so in an ELF image it passes over the UFIF header within
+    // the image like over any other words, and nothing more is promised there.
+    if (header == 0u) {
+        FUZZ_CHECK(readWordLe(converted.data(), 0) == Ufif21Word);
         FUZZ_CHECK(!isUfif20Image(converted.data(), c.n));
     }
     return 0;

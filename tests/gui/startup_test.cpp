@@ -10,6 +10,7 @@
 #include "shell/main_form.h"
 #include "shell/manager_start.h"
 #include "shell/manager_windows.h"
+#include "shell/program_icon.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -200,6 +201,17 @@ TEST_F(StartUp, AHandlersForeignErrorIsShownWithAnEmptyText) {
     form().runGuarded([] { throw std::bad_alloc(); });
     EXPECT_EQ(dialogs.messages, (std::vector<ShownMessage>{{"", "ERROR"}}));
     EXPECT_TRUE(LinkIdle) << "a phone command that an error ends opens the menu again";
+}
+
+TEST(ProgramIcon, DrawnAtTheSizesDesktopsAskFor) {
+    const QIcon icon = programIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (const int side : {16, 32, 48, 256}) {
+        const QImage image = icon.pixmap(side, side).toImage();
+        EXPECT_EQ(image.size(), QSize(side, side));
+        EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "a transparent corner at " << side;
+        EXPECT_EQ(image.pixelColor(side / 2, side * 3 / 4).alpha(), 255) << "the phone at " << side;
+    }
 }
 
 } // namespace

@@ -7,7 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth xdotool imagemagick xdg-utils
+  xvfb xauth xdotool imagemagick xdg-utils x11-utils openbox
+  desktop-file-utils appstream dpkg-dev file debootstrap
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh build
+# Only what running needs: the program and the emulated phone, not the test suites.
+BUILD_TARGETS="zav3manager gbp" bash scripts/build.sh build
 program="$PWD/build/bin/zav3manager"
 
 if [ -n "${DISPLAY:-}" ]; then

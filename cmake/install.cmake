@@ -1,0 +1,34 @@
+# What an installed manager consists of, and its Debian package. An installed program is told
+# from one run in its build folder by share/zav3manager/ beside its own folder, which the samples
+# make; the emulated phone goes to lib/zav3manager/ (gbp/CMakeLists.txt).
+
+install(TARGETS zav3manager RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES data/zav3manager.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES data/zav3manager.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES data/io.github.zav3manager.zav3manager.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES data/zav3manager.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zav3manager)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "ZAV3 Manager developers")
+set(CPACK_PACKAGE_CONTACT "ZAV3 Manager developers <zav3manager@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "view and change the NVM sections of a phone running the ZAV firmware mod")
+set(CPACK_PACKAGE_DESCRIPTION
+    "ZAV3 Manager lists, reads, writes, erases and converts the numbered storage sections of a
+Sony J5/6, J7/70 or Z7 phone that runs the ZAV-series firmware mod: the mod's add-on programs,
+its two extension libraries, pictures, ringers and its preferences. An emulated phone comes
+with it, so every command can be tried without a phone.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# The libraries the program links decide most dependencies; the X11 platform plugin and the
+# fonts the windows are laid out for are not linked but needed all the same.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
+# Play GIF opens the picture with xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+include(CPack)

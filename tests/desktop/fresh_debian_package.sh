@@ -28,7 +28,9 @@ fail() {
 
 (cd "$build" && cpack -B "$work/package" >/dev/null)
 package=$(ls "$work"/package/zav3manager_*_amd64.deb)
-dpkg-deb --info "$package" | grep -q '^ Depends:.*libqt6widgets6' ||
+# Read whole before it is searched: grep -q leaving early would break dpkg-deb's pipe.
+info=$(dpkg-deb --info "$package")
+grep -q '^ Depends:.*libqt6widgets6' <<<"$info" ||
     fail "the package's dependencies do not name the Qt libraries it links"
 contents=$(dpkg-deb --contents "$package")
 for file in ./usr/bin/zav3manager ./usr/lib/zav3manager/libgbp.so \

@@ -43,8 +43,10 @@ for file in bin/zav3manager lib/zav3manager/libgbp.so share/icons/hicolor/scalab
 done
 
 home=$work/home
-mkdir -p "$home"
-chown nobody:nogroup "$home"
+runtime=$work/runtime
+mkdir -p "$home" "$runtime"
+chmod 700 "$runtime"
+chown nobody:nogroup "$home" "$runtime"
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data
 settings=$XDG_CONFIG_HOME/zav3manager/zav3manager.INI
 memory=$XDG_DATA_HOME/zav3manager/phone-nvm
@@ -62,8 +64,9 @@ sleep 1
 manager=""
 window=""
 start_manager() {
+    # A window on the X server, whatever platform the tests around this one have chosen.
     setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        env HOME="$home" USER=nobody XDG_RUNTIME_DIR="$home" \
+        env -u QT_QPA_PLATFORM HOME="$home" USER=nobody XDG_RUNTIME_DIR="$runtime" \
         "$prefix/bin/zav3manager" 2>>"$work/stderr" &
     manager=$!
     pids+=("$manager")

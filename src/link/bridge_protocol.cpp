@@ -6,7 +6,7 @@ namespace bridge {
 
 namespace {
 
-constexpr std::uint8_t Magic[4] = {'G', 'B', 'P', 'B'};
+constexpr std::uint8_t Magic[MagicSize] = {'G', 'B', 'P', 'B'};
 
 void put16(std::uint8_t* at, std::uint16_t value) {
     at[0] = static_cast<std::uint8_t>(value);
@@ -27,7 +27,9 @@ std::uint32_t get32(const std::uint8_t* at) {
            (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
 }
 
-bool carriesData(Op op) { return op == Op::ReadNVMFile || op == Op::WriteNVMFile; }
+bool carriesData(Op op) {
+    return op == Op::ReadNVMFile || op == Op::WriteNVMFile;
+}
 
 } // namespace
 
@@ -72,12 +74,8 @@ std::optional<Hello> decodeHello(const std::uint8_t (&bytes)[HelloSize]) {
     return hello;
 }
 
-std::optional<std::size_t> findMagic(const std::uint8_t* bytes, std::size_t length) {
-    const std::uint8_t* end = bytes + length;
-    const std::uint8_t* at = std::search(bytes, end, std::begin(Magic), std::end(Magic));
-    if (at == end)
-        return std::nullopt;
-    return static_cast<std::size_t>(at - bytes);
+bool startsLikeHello(const std::uint8_t* bytes, std::size_t length) {
+    return length <= MagicSize && std::equal(bytes, bytes + length, std::begin(Magic));
 }
 
 void encodeRequest(const Request& request, std::uint8_t (&bytes)[RequestSize]) {

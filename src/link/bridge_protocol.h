@@ -66,9 +66,10 @@ std::vector<std::uint8_t> encodeHello(std::uint16_t entryPoints, const std::stri
 // longer than MaxErrorText.
 std::optional<Hello> decodeHello(const std::uint8_t (&bytes)[HelloSize]);
 
-// Where the magic first starts in bytes that arrived before the hello (a Wine that writes
-// something of its own to the output first), or nothing.
-std::optional<std::size_t> findMagic(const std::uint8_t* bytes, std::size_t length);
+// The length of the hello's magic, and whether the given bytes (at most that many) are its
+// start: bytes a Wine writes to the output before the hello are skipped until they are.
+inline constexpr std::size_t MagicSize = 4;
+bool startsLikeHello(const std::uint8_t* bytes, std::size_t length);
 
 struct Request {
     Op op = Op::EndGBPMode;

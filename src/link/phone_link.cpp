@@ -1,54 +1,23 @@
 #include "link/phone_link.h"
 
+#include "link/bridge_command.h"
+#include "link/bridge_link.h"
+#include "link/pe_image.h"
+#include "platform/file_io.h"
+#include "platform/zav_error.h"
+
 #include <filesystem>
 #include <utility>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
 
 const char* const UnableToOpenGbpText = "Unable to open GPB.DLL";
 const char* const CantInitGbpModeText = "Can't Init GPB Mode";
 
 namespace {
 
-void* openLibrary(const std::string& name) {
-#if defined(_WIN32)
-    return reinterpret_cast<void*>(LoadLibraryA(name.c_str()));
-#else
-    return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-#endif
-}
-
-void closeLibrary(void* handle) {
-#if defined(_WIN32)
-    FreeLibrary(reinterpret_cast<HMODULE>(handle));
-#else
-    dlclose(handle);
-#endif
-}
-
-template <typename Fn> Fn entryPoint(void* handle, const char* name) {
-#if defined(_WIN32)
-    return reinterpret_cast<Fn>(GetProcAddress(reinterpret_cast<HMODULE>(handle), name));
-#else
-    return reinterpret_cast<Fn>(dlsym(handle, name));
-#endif
-}
+// The Windows library's own name; off Windows it is served by the bridge.
+constexpr const char* WindowsLibraryName = "gbp.dll";
 
 unsigned char asByte(int value) { return static_cast<unsigned char>(value & 0xFF); }
-
-// Why the last library could not be loaded, in the system's words.
-std::string lastLoadError() {
-#if defined(_WIN32)
-    return "the system could not load it (error " + std::to_string(GetLastError()) + ")";
-#else
-    const char* error = dlerror();
-    return error ? error : "the system could not load it";
-#endif
-}
 
 std::string missingRequiredEntryPoints(const GbpEntryPoints& found) {
     std::string missing;
@@ -61,13 +30,39 @@ std::string missingRequiredEntryPoints(const GbpEntryPoints& found) {
     return "it lacks " + missing;
 }
 
+// The libraries looked for in each folder, in order.
+std::vector<std::string> libraryNamesInAFolder() {
+    std::vector<std::string> names{WindowsLibraryName};
+    if (PhoneLink::libraryFileName() != WindowsLibraryName)
+        names.push_back(PhoneLink::libraryFileName());
+    return names;
+}
+
+// Whether this program could load a library for the machine into itself.
+bool loadsInProcess(DllMachine machine) {
+#if defined(_WIN32) && defined(_WIN64)
+    return machine == DllMachine::Amd64;
+#elif defined(_WIN32)
+    return machine == DllMachine::I386;
+#else
+    (void)machine;
+    return false;
+#endif
+}
+
+bridge::Request request(bridge::Op op, int group, int slot, std::int32_t value) {
+    return {op, asByte(group), asByte(slot), value};
+}
+
 } // namespace
+
+PhoneLink::PhoneLink() = default;
 
 PhoneLink::~PhoneLink() { release(); }
 
 std::string PhoneLink::libraryFileName() {
 #if defined(_WIN32)
-    return "gbp.dll";
+    return WindowsLibraryName;
 #elif defined(__APPLE__)
     return "libgbp.dylib";
 #else
@@ -78,42 +73,66 @@ std::string PhoneLink::libraryFileName() {
 bool PhoneLink::bindLibrary(const std::vector<std::string>& folders) {
     release();
     attempts_.clear();
-    const std::string name = libraryFileName();
     for (const std::string& folder : folders) {
         if (folder.empty())
             continue;
-        const std::string path = (std::filesystem::path(folder) / name).string();
-        std::error_code error;
-        if (!std::filesystem::exists(path, error)) {
-            attempts_.push_back({path, "no such file"});
-            continue;
+        for (const std::string& name : libraryNamesInAFolder()) {
+            const std::string path = (std::filesystem::path(folder) / name).string();
+            std::error_code error;
+            if (!std::filesystem::exists(path, error)) {
+                attempts_.push_back({path, "no such file"});
+                continue;
+            }
+            const bool bound =
+                name == WindowsLibraryName ? bindDll(path, folders) : bindFile(path, path);
+            if (bound)
+                return true;
         }
-        if (bindFile(path, path))
-            return true;
     }
+    const std::string name = libraryFileName();
     return bindFile(name + " (the system's library search)", name);
 }
 
 bool PhoneLink::bindFile(const std::string& place, const std::string& name) {
-    void* handle = openLibrary(name);
-    if (!handle) {
-        attempts_.push_back({place, lastLoadError()});
+    std::string failure;
+    if (!library_.load(name, failure)) {
+        attempts_.push_back({place, failure});
         return false;
     }
-    GbpEntryPoints found;
-    found.InitGBPMode = entryPoint<InitGBPModeFn>(handle, "InitGBPMode");
-    found.EndGBPMode = entryPoint<EndGBPModeFn>(handle, "EndGBPMode");
-    found.ReadNVMFile = entryPoint<ReadNVMFileFn>(handle, "ReadNVMFile");
-    found.WriteNVMFile = entryPoint<WriteNVMFileFn>(handle, "WriteNVMFile");
-    found.ClearNVMFile = entryPoint<ClearNVMFileFn>(handle, "ClearNVMFile");
-    found.GetNVMFileSize = entryPoint<GetNVMFileSizeFn>(handle, "GetNVMFileSize");
+    const GbpEntryPoints found = library_.entryPoints();
     if (!adopt(found)) {
-        closeLibrary(handle);
+        library_.unload();
         attempts_.push_back({place, missingRequiredEntryPoints(found)});
         return false;
     }
-    handle_ = handle;
     attempts_.push_back({place, ""});
+    return true;
+}
+
+bool PhoneLink::bindDll(const std::string& path, const std::vector<std::string>& folders) {
+    PeDllCheck check;
+    try {
+        const FilePrefix start = readFilePrefix(path, PeHeaderReadLimit);
+        check = checkPeDll(start.bytes.data(), start.bytes.size());
+    } catch (const ZavError&) {
+        check.failure = "it cannot be read";
+    }
+    if (!check.machine) {
+        attempts_.push_back({path, check.failure});
+        return false;
+    }
+    if (loadsInProcess(*check.machine))
+        return bindFile(path, path);
+    std::string failure;
+    const auto start = bridgeCommandFor(path, *check.machine, folders, failure);
+    if (start)
+        bridge_ = BridgeLink::start(start->command, start->environment, bridgeWait_, failure);
+    if (!bridge_) {
+        attempts_.push_back({path, failure});
+        return false;
+    }
+    bound_ = true;
+    attempts_.push_back({path, ""});
     return true;
 }
 
@@ -131,32 +150,47 @@ bool PhoneLink::adopt(const GbpEntryPoints& entryPoints) {
 }
 
 void PhoneLink::release() {
-    if (handle_)
-        closeLibrary(handle_);
-    handle_ = nullptr;
+    bridge_.reset();
+    library_.unload();
     entry_ = {};
     bound_ = false;
 }
 
+long PhoneLink::bridgeProcessId() const { return bridge_ ? bridge_->processId() : 0; }
+
 int PhoneLink::InitGBPMode(int port) const {
+    if (bridge_)
+        return bridge_->call(request(bridge::Op::InitGBPMode, 0, 0, port), nullptr, nullptr);
     return entry_.InitGBPMode ? entry_.InitGBPMode(port) : -1;
 }
 
-int PhoneLink::EndGBPMode() const { return entry_.EndGBPMode ? entry_.EndGBPMode() : -1; }
+int PhoneLink::EndGBPMode() const {
+    if (bridge_)
+        return bridge_->call(request(bridge::Op::EndGBPMode, 0, 0, 0), nullptr, nullptr);
+    return entry_.EndGBPMode ? entry_.EndGBPMode() : -1;
+}
 
 int PhoneLink::ReadNVMFile(int group, int slot, void* buffer, int size) const {
+    if (bridge_)
+        return bridge_->call(request(bridge::Op::ReadNVMFile, group, slot, size), nullptr, buffer);
     return entry_.ReadNVMFile ? entry_.ReadNVMFile(asByte(group), asByte(slot), buffer, size) : -1;
 }
 
 int PhoneLink::WriteNVMFile(int group, int slot, const void* data, int length) const {
+    if (bridge_)
+        return bridge_->call(request(bridge::Op::WriteNVMFile, group, slot, length), data, nullptr);
     return entry_.WriteNVMFile ? entry_.WriteNVMFile(asByte(group), asByte(slot), data, length)
                                : -1;
 }
 
 int PhoneLink::ClearNVMFile(int group, int slot) const {
+    if (bridge_)
+        return bridge_->call(request(bridge::Op::ClearNVMFile, group, slot, 0), nullptr, nullptr);
     return entry_.ClearNVMFile ? entry_.ClearNVMFile(asByte(group), asByte(slot)) : -1;
 }
 
 int PhoneLink::GetNVMFileSize(int group, int slot) const {
+    if (bridge_)
+        return bridge_->call(request(bridge::Op::GetNVMFileSize, group, slot, 0), nullptr, nullptr);
     return entry_.GetNVMFileSize ? entry_.GetNVMFileSize(asByte(group), asByte(slot)) : -1;
 }

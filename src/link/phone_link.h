@@ -1,23 +1,31 @@
 #pragma once
 
 #include "link/gbp_entry_points.h"
+#include "link/loaded_library.h"
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
-// The binding of the phone link library: its handle and its six entry points. Group and slot
-// travel as unsigned bytes; every result is a signed 32-bit integer, negative on failure.
+class BridgeLink;
+
+// The binding of the phone link library: its six entry points, in this process or served by the
+// bridge program. Group and slot travel as unsigned bytes; every result is a signed 32-bit
+// integer, negative on failure.
 class PhoneLink {
 public:
-    PhoneLink() = default;
+    PhoneLink();
     ~PhoneLink();
     PhoneLink(const PhoneLink&) = delete;
     PhoneLink& operator=(const PhoneLink&) = delete;
 
-    // Loads the library "gbp" (libgbp.so, gbp.dll, libgbp.dylib): from each folder in turn (by
-    // its full path: a run-path does not reach a library loaded from inside Qt), then by the
-    // ordinary library search. A library binds only when InitGBPMode, EndGBPMode and ReadNVMFile
-    // are found; the other three may be missing.
+    // Binds the library from each folder in turn (by its full path: a run-path does not reach a
+    // library loaded from inside Qt), then by the ordinary library search. In each folder a
+    // Windows gbp.dll comes first, served by the bridge of its width (under Wine, off Windows;
+    // in this process when it is of the program's own width on Windows), then the platform's
+    // own library (libgbp.so). A library binds only when InitGBPMode, EndGBPMode and
+    // ReadNVMFile are found; the other three may be missing.
     bool bindLibrary(const std::vector<std::string>& folders);
 
     // Every place bindLibrary tried, in order, and why it did not bind there; the last one is
@@ -31,7 +39,14 @@ public:
     // Binds entry points that live in this process (the tests' emulated phone).
     bool bindEntryPoints(const GbpEntryPoints& entryPoints);
 
-    // Unloads the library, if one was loaded.
+    // How long a bridge may take to greet: a new Wine prefix is made on first use, which takes
+    // a while.
+    void setBridgeWait(std::chrono::milliseconds wait) { bridgeWait_ = wait; }
+
+    // The bridge's process while a bridge serves the library, else 0.
+    long bridgeProcessId() const;
+
+    // Unloads the library or ends the bridge, if either is there.
     void release();
 
     bool isBound() const { return bound_; }
@@ -45,16 +60,20 @@ public:
     int ClearNVMFile(int group, int slot) const;
     int GetNVMFileSize(int group, int slot) const;
 
+    // The platform's own name of the library: libgbp.so, gbp.dll or libgbp.dylib.
     static std::string libraryFileName();
 
 private:
     bool adopt(const GbpEntryPoints& entryPoints);
     bool bindFile(const std::string& place, const std::string& name);
+    bool bindDll(const std::string& path, const std::vector<std::string>& folders);
 
-    void* handle_ = nullptr;
+    LoadedLibrary library_;
+    std::unique_ptr<BridgeLink> bridge_;
     GbpEntryPoints entry_;
     bool bound_ = false;
     std::vector<Attempt> attempts_;
+    std::chrono::milliseconds bridgeWait_{60000};
 };
 
 extern const char* const UnableToOpenGbpText; // "Unable to open GPB.DLL"

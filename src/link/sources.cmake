@@ -3,4 +3,13 @@ list(APPEND ZAV_CORE_SOURCES
   src/link/link_idle.cpp
   src/link/library_search.cpp
   src/link/bridge_protocol.cpp
+  src/link/pe_image.cpp
+  src/link/bridge_link.cpp
+  src/link/bridge_command.cpp
+  src/link/loaded_library.cpp
 )
+if(WIN32)
+  list(APPEND ZAV_CORE_SOURCES src/link/child_process_windows.cpp)
+else()
+  list(APPEND ZAV_CORE_SOURCES src/link/child_process_posix.cpp)
+endif()

@@ -1,16 +1,19 @@
-// The built libgbp.so, loaded the way the manager loads it, against a memory folder of the
-// test's own.
+// The emulated phone loaded the ways the manager binds a link library: libgbp.so in this
+// process, and the Windows gbp.dll served by the bridge under Wine. Both must answer alike,
+// against a memory folder of the test's own.
 
 #include "gbp_results.h"
 #include "phone_config.h"
 #include "phone_folder.h"
 #include "temp_folder.h"
 
+#include "link/bridge_command.h"
 #include "link/phone_link.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <vector>
 
@@ -18,17 +21,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LinkLibraryTest : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(link.bindLibrary({GBP_LIBRARY_DIR})); }
+enum class Binding { InProcess, ThroughBridge };
 
+class LinkLibraryTest : public ::testing::TestWithParam<Binding> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Binding::ThroughBridge && std::string(WINDOWS_GBP_DLL).empty())
+            GTEST_SKIP() << "no Windows pieces: the mingw-w64 cross compilers are not installed";
+    }
+
+    // Points the phone at a memory folder, as its own side names the folder, and binds it. A
+    // bridge reads its environment when it starts, so the folder is named first.
+    void bindWithPhoneAt(const fs::path& folder) {
+        const bool inProcess = GetParam() == Binding::InProcess;
+        const std::string named = inProcess ? folder.string() : wineWindowsPath(folder.string());
+        phoneFolder.emplace(PhoneFolderVariable, named.c_str());
+        if (inProcess) {
+            ASSERT_TRUE(link.bindLibrary({GBP_LIBRARY_DIR}));
+            return;
+        }
+        // The DLL alone in a folder; its bridge beside the program.
+        const fs::path own = temp.path() / "program";
+        fs::create_directory(own);
+        fs::copy_file(WINDOWS_GBP_DLL, own / "gbp.dll");
+        ASSERT_TRUE(link.bindLibrary({own.string(), GBP_LIBRARY_DIR}))
+            << link.attempts().back().failure;
+        ASSERT_NE(link.bridgeProcessId(), 0) << "served by the bridge";
+    }
+
+    ScopedEnvironment winePrefix{"WINEPREFIX", WINE_PREFIX};
     TempFolder temp;
+    std::optional<ScopedEnvironment> phoneFolder;
     PhoneLink link;
 };
 
-TEST_F(LinkLibraryTest, AFreshFolderGetsTheDemoPhoneAndAllSixCallsWork) {
+TEST_P(LinkLibraryTest, AFreshFolderGetsTheDemoPhoneAndAllSixCallsWork) {
     const fs::path folder = temp.path() / "phone-nvm";
-    const ScopedEnvironment env(PhoneFolderVariable, folder.c_str());
+    bindWithPhoneAt(folder);
 
     EXPECT_LT(link.InitGBPMode(2), 0);
     EXPECT_LT(link.GetNVMFileSize(18, 9), 0) << "not in GBP mode";
@@ -36,15 +65,18 @@ TEST_F(LinkLibraryTest, AFreshFolderGetsTheDemoPhoneAndAllSixCallsWork) {
 
     // The demo: a UFIF 2.0 program in 18-9, nothing in 18-21.
     EXPECT_EQ(link.GetNVMFileSize(18, 9), 9216);
-    std::array<std::uint8_t, 128> header{};
+    std::array<std::uint8_t, 130> header{};
     EXPECT_EQ(link.ReadNVMFile(18, 9, header.data(), 128), 128);
     EXPECT_EQ(header[3], 0x20);
     EXPECT_EQ(header[2], 0x00);
+    EXPECT_EQ(header[128], 0) << "nothing past the buffer";
     EXPECT_EQ(link.GetNVMFileSize(18, 21), -153);
     EXPECT_EQ(link.ReadNVMFile(18, 21, header.data(), 128), -153);
 
     // Write, read back, erase.
-    const std::vector<std::uint8_t> program(3000, 0x5A);
+    std::vector<std::uint8_t> program(3000);
+    for (std::size_t i = 0; i < program.size(); ++i)
+        program[i] = static_cast<std::uint8_t>(i * 7 + 3);
     EXPECT_EQ(link.WriteNVMFile(18, 21, program.data(), 3000), 3000);
     EXPECT_EQ(link.GetNVMFileSize(18, 21), 3000);
     std::vector<std::uint8_t> back(4000, 0);
@@ -60,9 +92,11 @@ TEST_F(LinkLibraryTest, AFreshFolderGetsTheDemoPhoneAndAllSixCallsWork) {
     EXPECT_FALSE(fs::exists(folder / "02-12.bin"));
 }
 
-TEST_F(LinkLibraryTest, AnEmptyFolderStaysEmptyAndHonoursItsConfig) {
-    const ScopedEnvironment env(PhoneFolderVariable, temp.path().c_str());
-    writeFileText(temp.path() / PhoneConfigFileName, "capacity=100\nfail.size.18-11=-7\n");
+TEST_P(LinkLibraryTest, AnEmptyFolderStaysEmptyAndHonoursItsConfig) {
+    fs::create_directory(temp.path() / "memory");
+    bindWithPhoneAt(temp.path() / "memory");
+    writeFileText(temp.path() / "memory" / PhoneConfigFileName,
+                  "capacity=100\nfail.size.18-11=-7\nfail.read.18-12=-9\n");
     ASSERT_EQ(link.InitGBPMode(1), 0);
     EXPECT_EQ(link.GetNVMFileSize(18, 9), -153);
     EXPECT_EQ(link.GetNVMFileSize(18, 11), -7);
@@ -73,12 +107,21 @@ TEST_F(LinkLibraryTest, AnEmptyFolderStaysEmptyAndHonoursItsConfig) {
     EXPECT_EQ(link.WriteNVMFile(18, 9, data.data(), 100), 100);
     EXPECT_EQ(link.WriteNVMFile(18, 10, data.data(), 0), 0);
     EXPECT_EQ(link.GetNVMFileSize(18, 10), 0);
-    EXPECT_LT(link.ReadNVMFile(18, 9, nullptr, 10), 0);
-    EXPECT_LT(link.WriteNVMFile(18, 9, nullptr, 10), 0);
+    EXPECT_EQ(link.WriteNVMFile(18, 12, data.data(), 0), 0);
+    std::array<std::uint8_t, 16> buffer{};
+    EXPECT_EQ(link.ReadNVMFile(18, 12, buffer.data(), 16), -9);
+    EXPECT_LT(link.WriteNVMFile(18, 9, data.data(), -1), 0);
     link.EndGBPMode();
 
-    writeFileText(temp.path() / PhoneConfigFileName, "fail.init=-1\n");
+    writeFileText(temp.path() / "memory" / PhoneConfigFileName, "fail.init=-1\n");
     EXPECT_NE(link.InitGBPMode(1), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bindings, LinkLibraryTest,
+                         ::testing::Values(Binding::InProcess, Binding::ThroughBridge),
+                         [](const auto& info) {
+                             return info.param == Binding::InProcess ? "libgbp_so"
+                                                                     : "gbp_dll_through_bridge";
+                         });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "manager_fixture.h"
 
+#include "link/bridge_command.h"
 #include "link/link_idle.h"
 #include "link/phone_link.h"
 #include "sections/format_word_text.h"
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -33,25 +35,58 @@ std::string sectionFile(int group, int slot) {
     return name;
 }
 
-// The demo phone, freshly created, refreshed with the default ranges.
-TEST(EndToEnd, FullRefreshOfTheDemoPhoneShowsEveryKindOfSection) {
-    const fs::path library = programFolder() / PhoneLink::libraryFileName();
-    ASSERT_TRUE(fs::exists(library)) << "The stand-in link library " << library
-                                     << " is missing: build the gbp target before the tests.";
+enum class Binding { InProcess, ThroughBridge };
+
+// The manager with the demo phone, freshly created: the stand-in library beside the program, or
+// the same phone built as a Windows gbp.dll, alone in the program's folder and served by the
+// bridge under Wine. Both must show the same grid and move the same bytes.
+class EndToEnd : public ::testing::TestWithParam<Binding> {
+protected:
+    void SetUp() override {
+        const fs::path library = programFolder() / PhoneLink::libraryFileName();
+        ASSERT_TRUE(fs::exists(library)) << "The stand-in link library " << library
+                                         << " is missing: build the gbp target before the tests.";
+        std::vector<std::string> folders{programFolder().string()};
+        std::string memoryName = memory.string();
+        if (GetParam() == Binding::ThroughBridge) {
+            if (std::string(WINDOWS_GBP_DLL).empty())
+                GTEST_SKIP() << "no Windows pieces: the mingw-w64 cross compilers are not installed";
+            const fs::path own = temp.path() / "program";
+            fs::create_directory(own);
+            fs::copy_file(WINDOWS_GBP_DLL, own / "gbp.dll");
+            // The program's folder holds only gbp.dll; the bridge is found where it is installed.
+            folders.insert(folders.begin(), own.string());
+            memoryName = wineWindowsPath(memory.string());
+        }
+        phoneFolder.emplace(PhoneFolderVariable, memoryName.c_str());
+        ASSERT_FALSE(fs::exists(memory));
+
+        resetManagerGlobals();
+        form = createManagerWindows(
+            dialogs, [folders](PhoneLink& link) { return link.bindLibrary(folders); },
+            temp.file("zav3manager.INI"));
+        ASSERT_TRUE(form) << "the library did not bind";
+        if (GetParam() == Binding::ThroughBridge) {
+            ASSERT_NE(form->link().bridgeProcessId(), 0) << "served by the bridge";
+        }
+        form->show();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override {
+        form.reset();
+        QApplication::processEvents();
+    }
+
+    ScopedEnvironment winePrefix{"WINEPREFIX", WINE_PREFIX};
     TempFolder temp;
     const fs::path memory = temp.path() / "phone-nvm"; // created by the library on first use
-    ASSERT_FALSE(fs::exists(memory));
-    ScopedEnvironment phoneFolder(PhoneFolderVariable, memory.string().c_str());
-
-    resetManagerGlobals();
+    std::optional<ScopedEnvironment> phoneFolder;
     ScriptedDialogs dialogs;
-    auto form = createManagerWindows(
-        dialogs, [](PhoneLink& link) { return link.bindLibrary({programFolder().string()}); },
-        temp.file("zav3manager.INI"));
-    ASSERT_TRUE(form) << "the library did not bind";
-    form->show();
-    QApplication::processEvents();
+    std::unique_ptr<TForm1> form;
+};
 
+TEST_P(EndToEnd, FullRefreshOfTheDemoPhoneShowsEveryKindOfSection) {
     form->Button1->click();
 
     EXPECT_EQ(dialogs.messages, (std::vector<ShownMessage>{{"Update done!", ""}}));
@@ -100,13 +135,40 @@ TEST(EndToEnd, FullRefreshOfTheDemoPhoneShowsEveryKindOfSection) {
     }
     EXPECT_GT(SectionTable[11].size, 21504) << "one program shows the red bar";
 
-    const fs::path artifacts = programFolder().parent_path() / "artifacts";
-    fs::create_directories(artifacts);
-    const fs::path picture = artifacts / "main_window_after_full_refresh.png";
-    EXPECT_TRUE(form->grab().save(QString::fromStdString(picture.string())));
-
-    form.reset();
-    QApplication::processEvents();
+    if (GetParam() == Binding::InProcess) {
+        const fs::path artifacts = programFolder().parent_path() / "artifacts";
+        fs::create_directories(artifacts);
+        const fs::path picture = artifacts / "main_window_after_full_refresh.png";
+        EXPECT_TRUE(form->grab().save(QString::fromStdString(picture.string())));
+    }
 }
+
+TEST_P(EndToEnd, AnUploadedFileDownloadsByteForByte) {
+    form->Button1->click();
+    std::vector<std::uint8_t> program(7000);
+    for (std::size_t i = 0; i < program.size(); ++i)
+        program[i] = static_cast<std::uint8_t>(i * 13 + 5);
+    writeBytes(temp.path() / "program.bin", program);
+    dialogs.fileAnswers = {temp.file("program.bin"), temp.file("back.bin")};
+    form->DrawGrid1->selectGridRow(10); // 18-18, empty in the demo
+    form->UploadAction->setEnabled(true);
+    form->UploadAction->trigger();
+    form->DownloadAction->setEnabled(true);
+    form->DownloadAction->trigger();
+
+    EXPECT_EQ(dialogs.messages, (std::vector<ShownMessage>{{"Update done!", ""},
+                                                           {"Section uploaded sucsessfully!", "OK!"}}));
+    EXPECT_EQ(readBytes(memory / "18-18.bin"), program);
+    EXPECT_EQ(readBytes(temp.path() / "back.bin"), program);
+    EXPECT_EQ(SectionTable[10].size, 7000);
+    EXPECT_EQ(form->statusText(), "Downloaded!");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bindings, EndToEnd,
+                         ::testing::Values(Binding::InProcess, Binding::ThroughBridge),
+                         [](const auto& info) {
+                             return info.param == Binding::InProcess ? "libgbp_so"
+                                                                     : "gbp_dll_through_bridge";
+                         });
 
 } // namespace

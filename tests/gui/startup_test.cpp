@@ -53,6 +53,19 @@ TEST(StartUpWithoutLink, EveryPlaceTriedIsReportedAndTheProgramEnds) {
     EXPECT_FALSE(std::filesystem::exists(temp.file("zav3manager.INI")));
 }
 
+TEST(StartUpWithoutLink, AGbpDllThatIsNoLibraryIsReportedWithWhy) {
+    TempFolder temp;
+    writeFileText(temp.path() / "gbp.dll", "not a library\n");
+    ScriptedDialogs dialogs;
+    std::ostringstream errors;
+    EXPECT_FALSE(startManager(dialogs, temp.file("zav3manager"), errors));
+    EXPECT_EQ(dialogs.messages, (std::vector<ShownMessage>{{"Unable to open GPB.DLL", "ERROR"}}));
+    EXPECT_NE(errors.str().find("  " + temp.file("gbp.dll") +
+                                ": it is not a Windows library (no MZ header)\n"),
+              std::string::npos)
+        << errors.str();
+}
+
 TEST_F(StartUp, DefaultsWithoutASettingsFile) {
     EXPECT_EQ(form().pos(), QPoint(240, 20));
     EXPECT_EQ(form().size(), QSize(330, 420));

@@ -1,0 +1,51 @@
+#include "link/bridge_command.h"
+
+#include "link/bridge_link.h"
+#include "link/child_process.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+std::string wineWindowsPath(const std::string& path) {
+    std::string windows = "Z:" + fs::absolute(path).lexically_normal().string();
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
+std::optional<BridgeCommand> bridgeCommandFor(const std::string& dllPath, DllMachine machine,
+                                              const std::vector<std::string>& folders,
+                                              std::string& failure) {
+    const std::string program = bridgeProgramName(machine == DllMachine::Amd64);
+    std::string bridgePath;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        const fs::path candidate = fs::path(folder) / program;
+        if (!folder.empty() && fs::is_regular_file(candidate, error)) {
+            bridgePath = candidate.string();
+            break;
+        }
+    }
+    if (bridgePath.empty()) {
+        failure = "no " + program + " beside the program to serve it";
+        return std::nullopt;
+    }
+#if defined(_WIN32)
+    return BridgeCommand{{bridgePath, dllPath}, {}};
+#else
+    std::string wine = findOnPath("wine");
+    if (wine.empty())
+        wine = findOnPath("wine64");
+    if (wine.empty()) {
+        failure = "it is a Windows library and Wine is not installed (no wine on the PATH)";
+        return std::nullopt;
+    }
+    BridgeCommand start{{wine, bridgePath, wineWindowsPath(dllPath)}, {}};
+    const char* debug = std::getenv("WINEDEBUG");
+    if (!debug || debug[0] == '\0')
+        start.environment.push_back("WINEDEBUG=-all");
+    return start;
+#endif
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "link/pe_image.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// How the bridge that serves a gbp.dll is started: the bridge of the library's width, found in
+// the first of the folders that has it; off Windows under Wine (from the PATH, with its own
+// messages silenced unless WINEDEBUG says otherwise, in the user's WINEPREFIX).
+struct BridgeCommand {
+    std::vector<std::string> command;
+    std::vector<std::string> environment; // "NAME=value" settings for the bridge
+};
+
+std::optional<BridgeCommand> bridgeCommandFor(const std::string& dllPath, DllMachine machine,
+                                              const std::vector<std::string>& folders,
+                                              std::string& failure);
+
+// A path as a Windows program under Wine names it: Wine's drive Z: is the root of the file
+// system.
+std::string wineWindowsPath(const std::string& path);

@@ -1,0 +1,194 @@
+#include "link/child_process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// How long a child whose input has closed gets to end by itself before it is ended.
+constexpr std::chrono::milliseconds GraceToEnd{2000};
+constexpr std::chrono::milliseconds ExitPoll{10};
+
+void closeQuietly(int& fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// This process's environment with the settings added (a setting replaces one of its name).
+std::vector<std::string> mergedEnvironment(const std::vector<std::string>& changes) {
+    std::map<std::string, std::string> byName;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string text = *entry;
+        byName[text.substr(0, text.find('='))] = text;
+    }
+    for (const std::string& change : changes)
+        byName[change.substr(0, change.find('='))] = change;
+    std::vector<std::string> merged;
+    for (const auto& [name, text] : byName)
+        merged.push_back(text);
+    return merged;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> result;
+    for (std::string& text : texts)
+        result.push_back(text.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+} // namespace
+
+struct ChildProcess::Handles {
+    pid_t pid = -1;
+    int input = -1;  // the child's standard input, written by us
+    int output = -1; // the child's standard output, read by us
+};
+
+ChildProcess::ChildProcess(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
+
+ChildProcess::~ChildProcess() {
+    finish();
+}
+
+std::string findOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    std::size_t from = 0;
+    while (from <= folders.size()) {
+        const std::size_t to = std::min(folders.find(':', from), folders.size());
+        const std::string folder = to > from ? folders.substr(from, to - from) : ".";
+        const std::string candidate = folder + "/" + program;
+        std::error_code error;
+        if (::access(candidate.c_str(), X_OK) == 0 &&
+            !std::filesystem::is_directory(candidate, error))
+            return candidate;
+        from = to + 1;
+    }
+    return {};
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>& command,
+                                                  const std::vector<std::string>& environment,
+                                                  std::string& failure) {
+    // A child that dies while we write to it must not take this process with it.
+    std::signal(SIGPIPE, SIG_IGN);
+    int toChild[2] = {-1, -1};
+    int fromChild[2] = {-1, -1};
+    if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) {
+        failure = std::string("cannot make pipes: ") + std::strerror(errno);
+        for (int* fd : {&toChild[0], &toChild[1], &fromChild[0], &fromChild[1]})
+            closeQuietly(*fd);
+        return nullptr;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+
+    std::vector<std::string> arguments = command;
+    std::vector<std::string> settings = mergedEnvironment(environment);
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(settings);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    closeQuietly(toChild[0]);
+    closeQuietly(fromChild[1]);
+    if (spawned != 0) {
+        failure = "cannot start " + command.front() + ": " + std::strerror(spawned);
+        closeQuietly(toChild[1]);
+        closeQuietly(fromChild[0]);
+        return nullptr;
+    }
+    auto handles = std::make_unique<Handles>();
+    handles->pid = pid;
+    handles->input = toChild[1];
+    handles->output = fromChild[0];
+    return std::unique_ptr<ChildProcess>(new ChildProcess(std::move(handles)));
+}
+
+bool ChildProcess::send(const void* data, std::size_t length) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (length > 0) {
+        if (handles_->input < 0)
+            return false;
+        const ssize_t written = ::write(handles_->input, bytes, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            closeQuietly(handles_->input);
+            return false;
+        }
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+ChildProcess::Received ChildProcess::receive(void* data, std::size_t length,
+                                             std::chrono::milliseconds timeout) {
+    auto* bytes = static_cast<char*>(data);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (length > 0) {
+        if (handles_->output < 0)
+            return Received::Closed;
+        int wait = -1;
+        if (timeout.count() >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return Received::TimedOut;
+            wait = static_cast<int>(left.count());
+        }
+        pollfd ready{handles_->output, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, wait);
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled == 0)
+            return Received::TimedOut;
+        const ssize_t got = polled < 0 ? -1 : ::read(handles_->output, bytes, length);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            closeQuietly(handles_->output);
+            return Received::Closed;
+        }
+        bytes += got;
+        length -= static_cast<std::size_t>(got);
+    }
+    return Received::Complete;
+}
+
+long ChildProcess::processId() const {
+    return handles_->pid;
+}
+
+void ChildProcess::finish() {
+    if (!handles_ || handles_->pid < 0)
+        return;
+    closeQuietly(handles_->input);
+    closeQuietly(handles_->output);
+    int status = 0;
+    for (auto waited = std::chrono::milliseconds(0); waited < GraceToEnd; waited += ExitPoll) {
+        if (::waitpid(handles_->pid, &status, WNOHANG) != 0)
+            return;
+        std::this_thread::sleep_for(ExitPoll);
+    }
+    ::kill(handles_->pid, SIGKILL);
+    ::waitpid(handles_->pid, &status, 0);
+}

@@ -9,6 +9,21 @@ install(FILES data/io.github.zav3manager.zav3manager.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES data/zav3manager.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The bridges that serve a phone's own gbp.dll through Wine, beside the emulated phone; built
+# only where the mingw-w64 cross compilers are (cmake/windows_pieces.cmake).
+if(ZAV_WINDOWS_PIECES)
+  install(PROGRAMS ${ZAV_BRIDGE64} ${ZAV_BRIDGE32} DESTINATION lib/zav3manager)
+  # A stripped install (the package, cmake --install --strip) leaves out their debug information
+  # as it does the program's, with the strip of their own toolchain.
+  set(bridge_install_dir "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/zav3manager")
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${ZAV_MINGW_X86_64_STRIP}\"
+                            \"${bridge_install_dir}/gbp-bridge64.exe\")
+    execute_process(COMMAND \"${ZAV_MINGW_I686_STRIP}\"
+                            \"${bridge_install_dir}/gbp-bridge32.exe\")
+  endif()")
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zav3manager)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

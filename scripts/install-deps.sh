@@ -9,6 +9,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick xdg-utils x11-utils openbox
   desktop-file-utils appstream dpkg-dev file debootstrap
+  wine wine64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,22 @@
+# The project cross-compiled for Windows with mingw-w64 (cmake/toolchains/): only the Qt-free
+# pieces, that is the emulated phone as gbp.dll and the bridge that serves a gbp.dll to a
+# manager that cannot load it itself. No Qt, no tests, no sample generator, nothing installed.
+
+# The mingw runtime (libgcc, libstdc++, winpthread) linked in, so every piece runs under Wine or
+# on a bare Windows with nothing beside it.
+add_link_options(-static)
+
+add_subdirectory(samples) # zav_sample_images: the emulated phone's demo content
+add_subdirectory(gbp)
+add_subdirectory(bridge)
+
+# A gbp.dll with only the three entry points every library has (on i686 as __cdecl, the other
+# calling convention the bridge must cope with), in a folder of its own, for tests that bind it
+# through the bridge. Without a dllexport in the source, every function of it is exported.
+add_library(gbp_minimal_dll MODULE ${PROJECT_SOURCE_DIR}/tests/minimal_link/minimal_link.cpp)
+set_target_properties(gbp_minimal_dll PROPERTIES
+  OUTPUT_NAME gbp
+  PREFIX ""
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/minimal_link)
+
+# ---- More Windows programs over zav_core go here (zav3ctl.exe). -----------------------------

@@ -1,0 +1,95 @@
+# The Windows pieces of a Linux build: the project's own Windows mode (cmake/windows_mode.cmake)
+# cross-compiled by mingw-w64 for x86-64 and i686 in sub-builds, when both compilers are
+# installed. The manager on Linux needs the bridges to use a phone's own gbp.dll through Wine;
+# the tests need the emulated phone built as gbp.dll to try that with.
+#
+# For tests and install rules:
+#   ZAV_WINDOWS_PIECES       ON when the pieces are built
+#   windows_pieces           the target that builds them all
+#   ZAV_WINDOWS_X86_64_DIR   the x86-64 sub-build; its bin/ holds gbp.dll and gbp-bridge64.exe
+#   ZAV_WINDOWS_I686_DIR     the i686 sub-build; its bin/ holds gbp.dll and gbp-bridge32.exe
+#   ZAV_WINDOWS_GBP_DLL      the emulated phone as a 64-bit gbp.dll (runs under wine64)
+#   ZAV_WINDOWS_GBP_DLL32    the emulated phone as a 32-bit gbp.dll (__stdcall, plain names)
+#   ZAV_WINDOWS_MINIMAL_DLL  a 64-bit gbp.dll with only the three required entry points
+#   ZAV_BRIDGE64, ZAV_BRIDGE32  the bridges, copied beside the program into bin/
+#
+# No gbp.dll is ever put into bin/: the binding prefers a gbp.dll to libgbp.so in each folder,
+# so one there would send the manager through Wine.
+
+find_program(ZAV_MINGW_X86_64_CXX x86_64-w64-mingw32-g++-posix)
+find_program(ZAV_MINGW_I686_CXX i686-w64-mingw32-g++-posix)
+# The system's strip does not know Windows programs; the installed bridges are stripped by these.
+find_program(ZAV_MINGW_X86_64_STRIP x86_64-w64-mingw32-strip)
+find_program(ZAV_MINGW_I686_STRIP i686-w64-mingw32-strip)
+if(ZAV_MINGW_X86_64_CXX AND ZAV_MINGW_I686_CXX)
+  set(windows_pieces_default ON)
+else()
+  set(windows_pieces_default OFF)
+  message(STATUS "Windows pieces (gbp.dll, gbp-bridge64.exe, gbp-bridge32.exe) not built: "
+                 "x86_64-w64-mingw32-g++-posix and i686-w64-mingw32-g++-posix are needed "
+                 "(scripts/install-deps.sh installs them; then -DZAV_WINDOWS_PIECES=ON)")
+endif()
+option(ZAV_WINDOWS_PIECES "Cross-compile gbp.dll and the Wine bridges with mingw-w64"
+       ${windows_pieces_default})
+
+set(ZAV_WINDOWS_X86_64_DIR ${CMAKE_BINARY_DIR}/windows-x86_64)
+set(ZAV_WINDOWS_I686_DIR ${CMAKE_BINARY_DIR}/windows-i686)
+set(ZAV_WINDOWS_GBP_DLL ${ZAV_WINDOWS_X86_64_DIR}/bin/gbp.dll)
+set(ZAV_WINDOWS_GBP_DLL32 ${ZAV_WINDOWS_I686_DIR}/bin/gbp.dll)
+set(ZAV_WINDOWS_MINIMAL_DLL ${ZAV_WINDOWS_X86_64_DIR}/minimal_link/gbp.dll)
+set(ZAV_BRIDGE64 ${CMAKE_BINARY_DIR}/bin/gbp-bridge64.exe)
+set(ZAV_BRIDGE32 ${CMAKE_BINARY_DIR}/bin/gbp-bridge32.exe)
+
+if(NOT ZAV_WINDOWS_PIECES)
+  return()
+endif()
+if(NOT ZAV_MINGW_X86_64_CXX OR NOT ZAV_MINGW_I686_CXX)
+  message(FATAL_ERROR "ZAV_WINDOWS_PIECES needs x86_64-w64-mingw32-g++-posix and "
+                      "i686-w64-mingw32-g++-posix (scripts/install-deps.sh installs them)")
+endif()
+
+include(ExternalProject)
+
+# An unset build type still gets optimised Windows pieces.
+set(windows_build_type ${CMAKE_BUILD_TYPE})
+if(NOT windows_build_type)
+  set(windows_build_type RelWithDebInfo)
+endif()
+
+foreach(arch x86_64 i686)
+  if(arch STREQUAL "x86_64")
+    set(bridge gbp-bridge64.exe)
+    set(dll ${ZAV_WINDOWS_GBP_DLL} ${ZAV_WINDOWS_MINIMAL_DLL})
+  else()
+    set(bridge gbp-bridge32.exe)
+    set(dll ${ZAV_WINDOWS_GBP_DLL32})
+  endif()
+  set(dir ${CMAKE_BINARY_DIR}/windows-${arch})
+  ExternalProject_Add(windows_${arch}
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${dir}
+    PREFIX ${CMAKE_BINARY_DIR}/windows-pieces
+    STAMP_DIR ${CMAKE_BINARY_DIR}/windows-pieces/${arch}-stamp
+    TMP_DIR ${CMAKE_BINARY_DIR}/windows-pieces/${arch}-tmp
+    # The Windows build gets the warning rule and the build type, nothing of this build's own
+    # flags: no sanitizers (ZAV_SANITIZE stays off), and no CXXFLAGS or LDFLAGS of the
+    # environment, which are meant for the Linux compiler.
+    CONFIGURE_COMMAND
+      ${CMAKE_COMMAND} -E env --unset=CXXFLAGS --unset=CPPFLAGS --unset=LDFLAGS --unset=CXX
+      ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> -G ${CMAKE_GENERATOR}
+        -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
+        -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-${arch}.cmake
+        -DCMAKE_BUILD_TYPE=${windows_build_type}
+        -DZAV_WERROR=${ZAV_WERROR}
+    # Each sub-build is one job of this build, so it compiles one file at a time: the -j given
+    # to this build stays the limit. Ninja inside finds nothing to do in a moment when nothing
+    # changed, so it runs every time and picks up any change to the sources.
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel 1
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different <BINARY_DIR>/bin/${bridge}
+              ${CMAKE_BINARY_DIR}/bin/${bridge}
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${dll} ${dir}/bin/${bridge} ${CMAKE_BINARY_DIR}/bin/${bridge}
+    INSTALL_COMMAND ""
+  )
+endforeach()
+add_custom_target(windows_pieces ALL DEPENDS windows_x86_64 windows_i686)

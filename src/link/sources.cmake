@@ -2,6 +2,7 @@ list(APPEND ZAV_CORE_SOURCES
   src/link/phone_link.cpp
   src/link/link_idle.cpp
   src/link/library_search.cpp
+  src/link/phone_session.cpp
   src/link/bridge_protocol.cpp
   src/link/pe_image.cpp
   src/link/bridge_link.cpp

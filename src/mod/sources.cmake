@@ -2,6 +2,7 @@ list(APPEND ZAV_CORE_SOURCES
   src/mod/preferences_record.cpp
   src/mod/prg3_library_text.cpp
   src/mod/symbol_list_merge.cpp
+  src/mod/size_check.cpp
 )
 list(APPEND ZAV_GUI_SOURCES
   src/mod/pref_form.cpp

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/message_captions.h"
+
 #include <optional>
 #include <string>
 
@@ -27,6 +29,4 @@ public:
     virtual int execModal(QDialog& dialog) = 0;
 };
 
-extern const char* const ErrorCaption;   // "ERROR"
-extern const char* const SuccessCaption; // "OK!"
 extern const char* const ConfirmCaption; // "Confirm"

@@ -5,8 +5,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-const char* const ErrorCaption = "ERROR";
-const char* const SuccessCaption = "OK!";
 const char* const ConfirmCaption = "Confirm";
 
 void QtDialogService::showMessage(const std::string& text, const std::string& caption) {

@@ -1,7 +1,9 @@
 #include "link/link_idle.h"
-#include "platform/dialog_service.h"
-#include "sections/slot_map.h"
+#include "sections/section_probe.h"
+#include "sections/slot_row.h"
 #include "shell/main_form.h"
+
+#include <QCheckBox>
 
 namespace {
 
@@ -9,28 +11,18 @@ constexpr const char* UpdatedText = "Updated!";
 constexpr const char* UpdateDoneText = "Update done!";
 constexpr const char* NoCaption = "";
 
-// Probes the slots of one range in order, showing each row as soon as it is known. A failed
-// probe has shown its error; the rest of this range is skipped, the next range still runs.
-void refreshRange(TForm1& form, int group, int firstSlot, int slotCount) {
-    for (int slot = firstSlot; slot < firstSlot + slotCount; ++slot) {
-        if (form.probeSection(group, slot) < 0)
-            return;
-        form.repaintGrid();
-    }
-}
-
 } // namespace
 
 void TForm1::Button1Click() {
     // Also covers ranges without a slot, where no probe runs to set it.
     LinkIdleGuard idle;
     LinkIdle = false;
-    if (!enterGbpMode())
+    const auto rowEntry = [](int group, int slot) -> SectionEntry& {
+        return SectionTable[static_cast<std::size_t>(rowShowing(group, slot))];
+    };
+    // Each row is shown as soon as it is known.
+    if (!probeRanges(session(), watchedRanges(), CheckBox1->isChecked(), rowEntry))
         return;
-    refreshRange(*this, BigGroup, FirstBig, BigSlots);
-    refreshRange(*this, SmallGroup, FirstSmall, SmallSlots);
-    repaintGrid();
-    link_.EndGBPMode();
     setStatusText(UpdatedText);
-    dialogs_.showMessage(UpdateDoneText, NoCaption);
+    message(UpdateDoneText, NoCaption);
 }

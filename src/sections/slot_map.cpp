@@ -40,3 +40,5 @@ bool slotRangesFit(std::int32_t firstBig, std::int32_t bigSlots, std::int32_t fi
     return slotRangeFits(firstBig, bigSlots) && slotRangeFits(firstSmall, smallSlots) &&
            static_cast<std::int64_t>(bigSlots) + smallSlots <= MaxSlotRows;
 }
+
+SlotRanges watchedRanges() { return {FirstBig, BigSlots, FirstSmall, SmallSlots}; }

@@ -16,6 +16,18 @@ constexpr std::int32_t DefaultBigSlots = 21;
 constexpr std::int32_t DefaultFirstSmall = 10;
 constexpr std::int32_t DefaultSmallSlots = 5;
 
+// The watched slot ranges as one value: as the options dialog's edits or a command line give them.
+struct SlotRanges {
+    std::int32_t firstBig = DefaultFirstBig;
+    std::int32_t bigSlots = DefaultBigSlots;
+    std::int32_t firstSmall = DefaultFirstSmall;
+    std::int32_t smallSlots = DefaultSmallSlots;
+    friend bool operator==(const SlotRanges&, const SlotRanges&) = default;
+};
+
+// The ranges the program-wide values hold now.
+SlotRanges watchedRanges();
+
 struct SectionAddress {
     int group = 0;
     int slot = 0;

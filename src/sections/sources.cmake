@@ -8,6 +8,7 @@ list(APPEND ZAV_CORE_SOURCES
   src/sections/section_commands.cpp
   src/sections/slot_row.cpp
   src/sections/grid_texts.cpp
+  src/sections/section_probe.cpp
 )
 list(APPEND ZAV_GUI_SOURCES
   src/sections/probe_section.cpp

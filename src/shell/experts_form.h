@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sections/slot_map.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -9,14 +11,6 @@ class MaskEdit;
 class QComboBox;
 class QLabel;
 class QPushButton;
-
-// The slot ranges as the options dialog's four edits give them.
-struct SlotRanges {
-    std::int32_t firstBig = 0;
-    std::int32_t bigSlots = 0;
-    std::int32_t firstSmall = 0;
-    std::int32_t smallSlots = 0;
-};
 
 // "Manager options": the slot ranges of the grid and the firmware target of the conversion.
 class TExpertsForm : public QDialog {

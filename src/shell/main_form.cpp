@@ -221,6 +221,10 @@ void TForm1::endAfterError(const std::string& text, ErrorReopensMenu reopens) {
 
 void TForm1::showError(const std::string& text) { dialogs_.showMessage(text, ErrorCaption); }
 
+void TForm1::message(const std::string& text, const std::string& caption) {
+    dialogs_.showMessage(text, caption);
+}
+
 void TForm1::FormCreate() {
     if (!bindLink_ || !bindLink_(link_))
         dialogs_.showMessage(UnableToOpenGbpText, ErrorCaption);
@@ -271,13 +275,7 @@ int TForm1::selectedPort() const {
     return ComboBox1->currentIndex() + 1;
 }
 
-bool TForm1::enterGbpMode() {
-    if (link_.InitGBPMode(selectedPort()) == 0)
-        return true;
-    dialogs_.showMessage(CantInitGbpModeText, ErrorCaption);
-    LinkIdle = true;
-    return false;
-}
+bool TForm1::enterGbpMode() { return ::enterGbpMode(session()); }
 
 int TForm1::currentRow() const {
     return DrawGrid1->currentGridRow();

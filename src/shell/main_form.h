@@ -1,6 +1,8 @@
 #pragma once
 
 #include "link/phone_link.h"
+#include "link/phone_session.h"
+#include "sections/section_probe.h"
 #include "platform/draw_grid.h"
 #include "platform/file_io.h"
 
@@ -22,7 +24,7 @@ class QTimer;
 
 // The main window: the button panel, the section grid, the status bar and the grid's context
 // menu. Every command starts here; each subsystem defines its own handlers in its own folder.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public CommandUser {
     Q_OBJECT
 public:
     // Binds the phone link library; the real program loads it from beside the executable.
@@ -41,6 +43,16 @@ public:
     // The status bar's one text.
     void setStatusText(const std::string& text);
     std::string statusText() const;
+
+    // A phone command's steps report here: the status bar, message boxes, the selected port.
+    void status(const std::string& text) override { setStatusText(text); }
+    void message(const std::string& text, const std::string& caption) override;
+    int port() const override { return selectedPort(); }
+    void sectionsChanged() override { repaintGrid(); }
+    PhoneSession session() { return {link_, *this}; }
+    // A probe of the section into the entry of the row that shows it, with the header read when
+    // "Additional info in full refresh" is ticked.
+    ProbeInto probeInto(SectionAddress at);
 
     // Whether an error that ends a handler sets LinkIdle again: yes for the phone commands,
     // which clear it while they run.
@@ -110,8 +122,6 @@ public:
     void Button4Click();
     void UploadActionExecute();
     void ConvertActionExecute();
-    // Converts a UFIF 2.0 image in place for the firmware target shown in FWComboBox.
-    void convertToUfif21(Bytes& image, std::size_t n, std::size_t headerOffset);
 
     // --- mod configuration and libraries ---
     void Button3Click();

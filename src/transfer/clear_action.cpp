@@ -1,7 +1,7 @@
 #include "link/link_idle.h"
 #include "sections/selected_section.h"
-#include "shell/command_texts.h"
 #include "shell/main_form.h"
+#include "transfer/section_transfers.h"
 
 // Erases the selected section. No confirmation: the context menu is the confirmation, and
 // Convert runs this as one of its steps.
@@ -11,13 +11,5 @@ void TForm1::ClearActionExecute() {
         return;
     LinkIdleGuard idleAgain;
     LinkIdle = false;
-    setStatusText(CommandTexts::ErasingSection);
-    if (!enterGbpMode())
-        return;
-    // The erase's own answer says little; the probe tells what the phone now holds.
-    link_.ClearNVMFile(at->group, at->slot);
-    probeSection(at->group, at->slot);
-    link_.EndGBPMode();
-    setStatusText(CommandTexts::Erased);
-    repaintGrid();
+    eraseSection(session(), *at, probeInto(*at));
 }

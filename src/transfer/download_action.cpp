@@ -3,7 +3,7 @@
 #include "sections/selected_section.h"
 #include "shell/command_texts.h"
 #include "shell/main_form.h"
-#include "transfer/section_read.h"
+#include "transfer/section_transfers.h"
 #include "transfer/transfer_sizes.h"
 
 // Copies the selected section into a file the user names. A section longer than the buffer is
@@ -15,7 +15,7 @@ void TForm1::DownloadActionExecute() {
     LinkIdleGuard idleAgain;
     LinkIdle = false;
     Bytes buffer(DownloadBufferSize);
-    const auto n = downloadSection(*this, *at, buffer);
+    const auto n = readSection(session(), *at, buffer);
     if (!n)
         return;
     // The phone is free again before the user takes their time over the file name.

@@ -3,7 +3,7 @@
 #include "shell/command_texts.h"
 #include "shell/main_form.h"
 #include "transfer/picture_viewer.h"
-#include "transfer/section_read.h"
+#include "transfer/section_transfers.h"
 #include "transfer/transfer_sizes.h"
 
 namespace {
@@ -20,7 +20,7 @@ void TForm1::PlayGIFActionExecute() {
     LinkIdleGuard idleAgain;
     LinkIdle = false;
     Bytes buffer(PlayGifBufferSize);
-    const auto n = downloadSection(*this, *at, buffer);
+    const auto n = readSection(session(), *at, buffer);
     if (!n)
         return;
     setStatusText(CommandTexts::Downloaded);

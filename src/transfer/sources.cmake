@@ -1,5 +1,8 @@
 list(APPEND ZAV_CORE_SOURCES
   src/transfer/ufif_conversion.cpp
+  src/transfer/section_transfers.cpp
+  src/transfer/program_upload.cpp
+  src/transfer/section_convert.cpp
 )
 list(APPEND ZAV_GUI_SOURCES
   src/transfer/ok_bottom_dlg.cpp
@@ -9,7 +12,5 @@ list(APPEND ZAV_GUI_SOURCES
   src/transfer/summ_size.cpp
   src/transfer/upload_action.cpp
   src/transfer/convert_action.cpp
-  src/transfer/section_read.cpp
-  src/transfer/section_upload.cpp
   src/transfer/picture_viewer.cpp
 )

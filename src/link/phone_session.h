@@ -1,0 +1,35 @@
+#pragma once
+
+#include "link/phone_link.h"
+
+#include <string>
+
+// Whoever started a phone command, as the command's steps see them: the manager's window with
+// its status bar and message boxes, or zav3ctl with its standard error and its arguments.
+class CommandUser {
+public:
+    virtual ~CommandUser() = default;
+
+    // The progress and result texts of a command ("Uploading data...", "Uploaded!").
+    virtual void status(const std::string& text) = 0;
+
+    // A message box: an error ("ERROR"), a success note ("OK!"), or a plain note.
+    virtual void message(const std::string& text, const std::string& caption) = 0;
+
+    // The port to enter GBP mode on, as chosen at the moment it is asked (1 = COM1).
+    virtual int port() const = 0;
+
+    // A probe has changed what the user is shown of the sections: show it now, while the
+    // command goes on.
+    virtual void sectionsChanged() {}
+};
+
+// The link a command talks to the phone over, and who started it.
+struct PhoneSession {
+    PhoneLink& link;
+    CommandUser& user;
+};
+
+// Enters GBP mode on the user's port. On failure shows "Can't Init GPB Mode" and sets LinkIdle
+// again, since the command ends there; GBP mode is then not to be ended.
+bool enterGbpMode(const PhoneSession& session);

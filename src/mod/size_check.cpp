@@ -1,0 +1,45 @@
+#include "mod/size_check.h"
+
+#include "link/link_idle.h"
+#include "platform/message_captions.h"
+#include "shell/command_texts.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* CheckingData = "Checking data...";
+
+std::string uploadedSize(int size) {
+    return std::string(CommandTexts::UploadedSuccessfully) + " Size: " + std::to_string(size) +
+           " bytes";
+}
+
+} // namespace
+
+int checkUploadedSize(const PhoneSession& session, int group, int slot, int expectedLength) {
+    session.user.status(CheckingData);
+    if (!enterGbpMode(session))
+        return -1;
+    const int size = session.link.GetNVMFileSize(group, slot);
+    session.link.EndGBPMode();
+    // An error code is never a length, so it always counts as a failed upload.
+    if (size < 0 || size != expectedLength) {
+        session.user.message(CommandTexts::UploadedWithError, ErrorCaption);
+        return -1;
+    }
+    session.user.message(uploadedSize(size), SuccessCaption);
+    return size;
+}
+
+int verifiedWrite(const PhoneSession& session, int group, int slot, const std::uint8_t* data,
+                  int length) {
+    if (!enterGbpMode(session))
+        return -1;
+    session.link.WriteNVMFile(group, slot, data, length);
+    session.link.EndGBPMode();
+    const int checked = checkUploadedSize(session, group, slot, length);
+    LinkIdle = true;
+    session.user.status(CommandTexts::Uploaded);
+    return checked;
+}

@@ -1,0 +1,59 @@
+#include "transfer/program_upload.h"
+
+#include "link/link_idle.h"
+#include "platform/file_io.h"
+#include "platform/message_captions.h"
+#include "shell/command_texts.h"
+#include "transfer/section_transfers.h"
+#include "transfer/transfer_sizes.h"
+#include "transfer/ufif_conversion.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* FileTooBigText = "Can't uplod - file too big!";
+
+} // namespace
+
+std::uint64_t uploadLimitFor(int group) {
+    return group == SmallGroup ? SmallSlotFileLimit : BigSlotFileLimit;
+}
+
+void convertImage(CommandUser& user, std::uint8_t* image, std::size_t n, std::size_t headerOffset,
+                  const std::string& firmwareTarget) {
+    user.status("Converting data...");
+    const FirmwareTarget target = parseFirmwareTarget(firmwareTarget);
+    convertToUfif21(image, n, headerOffset, target);
+    user.status("Convert done!");
+}
+
+UploadOutcome uploadFile(const PhoneSession& session, SectionAddress at, const std::string& path,
+                         const UploadChoices& choices, const ProbeInto& probe) {
+    LinkIdle = false;
+    session.user.status(CommandTexts::UploadingData);
+
+    const FilePrefix file = readFilePrefix(path, UploadBufferSize);
+    Bytes buffer(UploadBufferSize);
+    std::copy(file.bytes.begin(), file.bytes.end(), buffer.begin());
+    const std::size_t n = file.bytes.size();
+
+    if (const auto headerOffset = isUfif20Image(buffer.data(), n)) {
+        const ConversionAnswer answer = choices.askConversion();
+        if (answer == ConversionAnswer::Cancel)
+            return UploadOutcome::NotSent;
+        if (answer == ConversionAnswer::Convert)
+            convertImage(session.user, buffer.data(), n, *headerOffset, choices.firmwareTarget());
+    }
+
+    if (file.fileLength > uploadLimitFor(at.group)) {
+        session.user.message(FileTooBigText, ErrorCaption);
+        return UploadOutcome::NotSent;
+    }
+    const auto probed = writeAndProbe(session, at, buffer.data(), n, probe);
+    if (!probed)
+        return UploadOutcome::NotSent;
+    return reportUpload(session.user, *probed, n, CommandTexts::UploadedWithError)
+               ? UploadOutcome::Uploaded
+               : UploadOutcome::UploadError;
+}

@@ -1,0 +1,67 @@
+#include "transfer/section_convert.h"
+
+#include "link/link_idle.h"
+#include "platform/file_io.h"
+#include "platform/message_captions.h"
+#include "shell/command_texts.h"
+#include "transfer/section_transfers.h"
+#include "transfer/transfer_sizes.h"
+#include "transfer/ufif_conversion.h"
+
+namespace {
+
+constexpr const char* SectionTooBigText = "Section is too big to convert!";
+
+std::string rewriteErrorText(const std::string& scratchPath) {
+    return std::string(CommandTexts::UploadedWithError) + ".\nConverted program stored at " +
+           scratchPath + " file!!!";
+}
+
+// Convert erases the section and writes back what it read: a section longer than that would
+// come back cut short, so it is refused while nothing has changed yet.
+bool fitsConvertBuffer(const PhoneSession& session, SectionAddress at, std::size_t n) {
+    int size = session.link.GetNVMFileSize(at.group, at.slot);
+    if (sizeMeansEmpty(size))
+        size = 0;
+    if (size < 0) {
+        session.user.message(CommandTexts::errorGettingSectionSize(at.group, at.slot),
+                             ErrorCaption);
+        return false;
+    }
+    if (static_cast<std::size_t>(size) > n) {
+        session.user.message(SectionTooBigText, ErrorCaption);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+UploadOutcome convertSection(const PhoneSession& session, SectionAddress at,
+                             const std::function<std::string()>& firmwareTarget,
+                             const std::string& scratchPath, const std::function<void()>& erase,
+                             const ProbeInto& probe) {
+    Bytes buffer(ConvertBufferSize);
+    const auto n = readSection(session, at, buffer, [&session, at](std::size_t read) {
+        return fitsConvertBuffer(session, at, read);
+    });
+    if (!n)
+        return UploadOutcome::NotSent;
+    session.user.status(CommandTexts::Downloaded);
+
+    if (const auto headerOffset = isUfif20Image(buffer.data(), *n))
+        convertImage(session.user, buffer.data(), *n, *headerOffset, firmwareTarget());
+    writeFileBytes(scratchPath, buffer.data(), *n);
+
+    erase();
+
+    LinkIdle = false;
+    session.user.status(CommandTexts::UploadingData);
+    const auto probed = writeAndProbe(session, at, buffer.data(), *n, probe);
+    // Not written back: the section may be gone, the copy is not.
+    if (!probed)
+        return UploadOutcome::UploadError;
+    return reportUpload(session.user, *probed, *n, rewriteErrorText(scratchPath))
+               ? UploadOutcome::Uploaded
+               : UploadOutcome::UploadError;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "link/phone_session.h"
+#include "sections/section_probe.h"
+#include "sections/slot_map.h"
+#include "transfer/program_upload.h"
+
+#include <functional>
+#include <string>
+
+// Converts a UFIF 2.0 program inside the phone, shared by the manager's Convert and zav3ctl's
+// convert: read the section (refused, untouched, when it is longer than what was read), convert
+// it for the firmware target, keep a copy in the scratch file, erase the section (by `erase`,
+// with its own GBP mode period and texts), write the image back and check it by the probe.
+// While the section is erased, the scratch file is the only copy of the program. Raises "Cannot
+// create file %s" when the copy cannot be made (before the erase) and "'%s' is not a valid
+// integer value" for a target whose address is no number (before the copy). An image that could
+// not be written back after the erase counts as an upload error.
+UploadOutcome convertSection(const PhoneSession& session, SectionAddress at,
+                             const std::function<std::string()>& firmwareTarget,
+                             const std::string& scratchPath, const std::function<void()>& erase,
+                             const ProbeInto& probe);
+
+// The scratch file of Convert, in the current folder.
+inline constexpr const char* ScratchProgramName = "temp.prg";

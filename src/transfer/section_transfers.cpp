@@ -1,0 +1,75 @@
+#include "transfer/section_transfers.h"
+
+#include "link/link_idle.h"
+#include "platform/message_captions.h"
+#include "shell/command_texts.h"
+
+namespace {
+
+std::optional<std::size_t> readInto(const PhoneSession& session, SectionAddress at,
+                                    Bytes& buffer) {
+    const int count = session.link.ReadNVMFile(at.group, at.slot, buffer.data(),
+                                               static_cast<int>(buffer.size()));
+    if (count < 0) {
+        session.user.message(CommandTexts::errorReadingSection(at.group, at.slot), ErrorCaption);
+        return std::nullopt;
+    }
+    // A library that claims more than it could have placed must not make us read past the end.
+    const auto n = static_cast<std::size_t>(count);
+    return n < buffer.size() ? n : buffer.size();
+}
+
+} // namespace
+
+std::optional<std::size_t> readSection(const PhoneSession& session, SectionAddress at,
+                                       Bytes& buffer, const CheckInGbpMode& check) {
+    session.user.status(CommandTexts::DownloadingData);
+    if (!enterGbpMode(session))
+        return std::nullopt;
+    const auto n = readInto(session, at, buffer);
+    const bool passed = n && (!check || check(*n));
+    session.link.EndGBPMode();
+    if (!passed)
+        return std::nullopt;
+    LinkIdle = true;
+    return n;
+}
+
+std::optional<int> writeAndProbe(const PhoneSession& session, SectionAddress at,
+                                 const std::uint8_t* data, std::size_t n, const ProbeInto& probe) {
+    if (!enterGbpMode(session))
+        return std::nullopt;
+    session.link.WriteNVMFile(at.group, at.slot, data, static_cast<int>(n));
+    session.link.EndGBPMode();
+
+    if (!enterGbpMode(session))
+        return std::nullopt;
+    const int probed = probeSection(session, at.group, at.slot, probe.readHeader, probe.entry);
+    session.link.EndGBPMode();
+    session.user.sectionsChanged();
+    LinkIdle = true;
+    return probed;
+}
+
+bool reportUpload(CommandUser& user, int probed, std::size_t n, const std::string& errorText) {
+    if (probed >= 0 && static_cast<std::size_t>(probed) == n) {
+        user.message(CommandTexts::UploadedSuccessfully, SuccessCaption);
+        user.status(CommandTexts::Uploaded);
+        return true;
+    }
+    user.message(errorText, ErrorCaption);
+    user.status(CommandTexts::UploadError);
+    return false;
+}
+
+bool eraseSection(const PhoneSession& session, SectionAddress at, const ProbeInto& probe) {
+    session.user.status(CommandTexts::ErasingSection);
+    if (!enterGbpMode(session))
+        return false;
+    session.link.ClearNVMFile(at.group, at.slot);
+    probeSection(session, at.group, at.slot, probe.readHeader, probe.entry);
+    session.link.EndGBPMode();
+    session.user.status(CommandTexts::Erased);
+    session.user.sectionsChanged();
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "link/phone_session.h"
+#include "platform/file_io.h"
+#include "sections/section_probe.h"
+#include "sections/slot_map.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+// The steps that move a section between the phone and the computer, shared by the manager's
+// commands and zav3ctl.
+
+// Something a command must still ask the phone once the section has been read, before GBP mode
+// ends; given the number of bytes read, it shows its own box and answers false to stop.
+using CheckInGbpMode = std::function<bool(std::size_t n)>;
+
+// The opening of every command that reads a section: status "Downloading data...", GBP mode,
+// the read of the section's start into the whole buffer (its size is the read length), the
+// optional check, the end of GBP mode. Returns how many bytes came, never more than the buffer
+// holds, with LinkIdle set again. Returns nothing when GBP mode could not be entered, the read
+// failed ("Error reading section G-S" shown) or the check said no; LinkIdle is then left to the
+// caller.
+std::optional<std::size_t> readSection(const PhoneSession& session, SectionAddress at,
+                                       Bytes& buffer, const CheckInGbpMode& check = {});
+
+// Sends the bytes in one GBP mode period and probes the section in a second one: the phone's
+// answer to the size question is the only proof that the data took. Returns the probe's result
+// (the section's size, or a negative link error); nothing when GBP mode could not be entered,
+// after its box. Sets LinkIdle again.
+std::optional<int> writeAndProbe(const PhoneSession& session, SectionAddress at,
+                                 const std::uint8_t* data, std::size_t n, const ProbeInto& probe);
+
+// The closing box and status of an upload: success when the phone now holds exactly n bytes.
+// True for success.
+bool reportUpload(CommandUser& user, int probed, std::size_t n, const std::string& errorText);
+
+// Erases a section and probes it in one GBP mode period, with the texts "Erasing section..." and
+// "Erased!". The erase's own answer is not looked at; the probe tells what the phone now holds.
+// False when GBP mode could not be entered.
+bool eraseSection(const PhoneSession& session, SectionAddress at, const ProbeInto& probe);

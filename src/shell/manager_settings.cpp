@@ -5,6 +5,7 @@
 #include "shell/experts_form.h"
 #include "shell/main_form.h"
 #include "shell/settings_keys.h"
+#include "shell/slot_range_settings.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,29 +17,6 @@ namespace {
 // An index from the file that names no item leaves the box with nothing selected.
 void selectItem(QComboBox* box, int index) {
     box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
-}
-
-void readSlotRanges(const IniFile& file) {
-    using SettingsKeys::ManagerSection;
-    FirstBig = file.readInteger(ManagerSection, SettingsKeys::FirstBigKey, DefaultFirstBig);
-    BigSlots = file.readInteger(ManagerSection, SettingsKeys::BigSlotsKey, DefaultBigSlots);
-    FirstSmall = file.readInteger(ManagerSection, SettingsKeys::FirstSmallKey, DefaultFirstSmall);
-    SmallSlots = file.readInteger(ManagerSection, SettingsKeys::SmallSlotsKey, DefaultSmallSlots);
-    // Ranges that the section table or the link cannot serve fall back to the defaults.
-    if (!slotRangeFits(FirstBig, BigSlots)) {
-        FirstBig = DefaultFirstBig;
-        BigSlots = DefaultBigSlots;
-    }
-    if (!slotRangeFits(FirstSmall, SmallSlots)) {
-        FirstSmall = DefaultFirstSmall;
-        SmallSlots = DefaultSmallSlots;
-    }
-    if (!slotRangesFit(FirstBig, BigSlots, FirstSmall, SmallSlots)) {
-        FirstBig = DefaultFirstBig;
-        BigSlots = DefaultBigSlots;
-        FirstSmall = DefaultFirstSmall;
-        SmallSlots = DefaultSmallSlots;
-    }
 }
 
 } // namespace
@@ -53,8 +31,12 @@ void TForm1::LoadSettings() {
     const int height = file.readInteger(FormSection, Height, SettingsDefaults::Height);
     resize(width, height);
     placeFrameOnScreen(QPoint(left, top));
-    selectItem(ComboBox1, file.readInteger(ManagerSection, ComPort, SettingsDefaults::ComPort));
-    readSlotRanges(file);
+    selectItem(ComboBox1, readComPortIndex(file));
+    const SlotRanges ranges = readSlotRanges(file);
+    FirstBig = ranges.firstBig;
+    BigSlots = ranges.bigSlots;
+    FirstSmall = ranges.firstSmall;
+    SmallSlots = ranges.smallSlots;
     selectItem(ExpertsForm->FWComboBox,
                file.readInteger(ManagerSection, FirmwareTarget, SettingsDefaults::FirmwareTarget));
 

@@ -2,6 +2,7 @@ list(APPEND ZAV_CORE_SOURCES
   src/shell/settings_keys.cpp
   src/shell/command_line.cpp
   src/shell/window_placement.cpp
+  src/shell/slot_range_settings.cpp
 )
 list(APPEND ZAV_GUI_SOURCES
   src/shell/main_form.cpp

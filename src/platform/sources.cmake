@@ -7,6 +7,7 @@ list(APPEND ZAV_CORE_SOURCES
   src/platform/text_decoding.cpp
   src/platform/program_layout.cpp
   src/platform/message_captions.cpp
+  src/platform/sha256.cpp
 )
 list(APPEND ZAV_GUI_SOURCES
   src/platform/qt_dialog_service.cpp

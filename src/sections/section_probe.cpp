@@ -56,9 +56,12 @@ namespace {
 // Probes the slots of one range in order. A failed probe has shown its error; the rest of this
 // range is skipped, the next range still runs.
 void probeRange(const PhoneSession& session, int group, int firstSlot, int slotCount,
-                bool readHeader, const EntryFor& entryFor) {
+                bool readHeader, const EntryFor& entryFor, const AfterProbe& afterProbe) {
     for (int slot = firstSlot; slot < firstSlot + slotCount; ++slot) {
-        if (probeSection(session, group, slot, readHeader, entryFor(group, slot)) < 0)
+        const int result = probeSection(session, group, slot, readHeader, entryFor(group, slot));
+        if (afterProbe)
+            afterProbe(group, slot, result);
+        if (result < 0)
             return;
         session.user.sectionsChanged();
     }
@@ -67,11 +70,13 @@ void probeRange(const PhoneSession& session, int group, int firstSlot, int slotC
 } // namespace
 
 bool probeRanges(const PhoneSession& session, const SlotRanges& ranges, bool readHeader,
-                 const EntryFor& entryFor) {
+                 const EntryFor& entryFor, const AfterProbe& afterProbe) {
     if (!enterGbpMode(session))
         return false;
-    probeRange(session, BigGroup, ranges.firstBig, ranges.bigSlots, readHeader, entryFor);
-    probeRange(session, SmallGroup, ranges.firstSmall, ranges.smallSlots, readHeader, entryFor);
+    probeRange(session, BigGroup, ranges.firstBig, ranges.bigSlots, readHeader, entryFor,
+               afterProbe);
+    probeRange(session, SmallGroup, ranges.firstSmall, ranges.smallSlots, readHeader, entryFor,
+               afterProbe);
     session.user.sectionsChanged();
     session.link.EndGBPMode();
     return true;

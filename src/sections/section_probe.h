@@ -23,8 +23,12 @@ struct ProbeInto {
     SectionEntry& entry;
 };
 
+// What a probe found: its section and its result.
+using AfterProbe = std::function<void(int group, int slot, int result)>;
+
 // Full Refresh's steps: one period of GBP mode in which every big slot and then every small slot
 // of the ranges is probed, in order. A failed probe ends its own range's pass only. Each probe
-// that did not fail is shown at once. False when GBP mode could not be entered (after its box).
+// that did not fail is shown at once; afterProbe, when given, hears of every probe. False when
+// GBP mode could not be entered (after its box).
 bool probeRanges(const PhoneSession& session, const SlotRanges& ranges, bool readHeader,
-                 const EntryFor& entryFor);
+                 const EntryFor& entryFor, const AfterProbe& afterProbe = {});

@@ -15,11 +15,6 @@
 
 TExpertsForm* ExpertsForm = nullptr;
 
-const char* const FirmwareTargets[7] = {
-    "0x370000 - J7/70 3.10/4", "0x36A658 - J7/70 3.10/5", "0x36A658 - J7/70 3.6/5",
-    "0x36A658 - J5/6 5.4.2/1", "0x37BDD8 - J5/6 5.4.2/4", "0x36A658 - J5/6 5.4.2/5",
-    "0x37BDD8 - Z7 4.5.6/4"};
-
 const char* const TExpertsForm::LastSlotBelowFirstText =
     "The last slot of a range can't be below its first slot!";
 const char* const TExpertsForm::TooManySlotsText =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sections/slot_map.h"
+#include "transfer/firmware_targets.h"
 
 #include <QDialog>
 
@@ -53,6 +54,3 @@ private:
 };
 
 extern TExpertsForm* ExpertsForm;
-
-// The firmware targets offered for the conversion, in list order.
-extern const char* const FirmwareTargets[7];

@@ -48,7 +48,7 @@ UploadOutcome uploadFile(const PhoneSession& session, SectionAddress at, const s
 
     if (file.fileLength > uploadLimitFor(at.group)) {
         session.user.message(FileTooBigText, ErrorCaption);
-        return UploadOutcome::NotSent;
+        return UploadOutcome::TooBig;
     }
     const auto probed = writeAndProbe(session, at, buffer.data(), n, probe);
     if (!probed)

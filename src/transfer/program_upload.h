@@ -28,7 +28,8 @@ struct UploadChoices {
 enum class UploadOutcome {
     Uploaded,    // the phone holds exactly what was sent
     UploadError, // sent, but the phone's size says it did not take
-    NotSent,     // cancelled, too big, or GBP mode could not be entered (after its box)
+    TooBig,      // refused for the section's size limit (after its box)
+    NotSent,     // cancelled, or GBP mode could not be entered (after its box)
 };
 
 // Status "Uploading data...", the file's first 65536 bytes, the conversion offered for a UFIF 2.0

@@ -6,10 +6,9 @@
 
 namespace {
 
-std::optional<std::size_t> readInto(const PhoneSession& session, SectionAddress at,
-                                    Bytes& buffer) {
-    const int count = session.link.ReadNVMFile(at.group, at.slot, buffer.data(),
-                                               static_cast<int>(buffer.size()));
+std::optional<std::size_t> readInto(const PhoneSession& session, SectionAddress at, Bytes& buffer) {
+    const int count =
+        session.link.ReadNVMFile(at.group, at.slot, buffer.data(), static_cast<int>(buffer.size()));
     if (count < 0) {
         session.user.message(CommandTexts::errorReadingSection(at.group, at.slot), ErrorCaption);
         return std::nullopt;

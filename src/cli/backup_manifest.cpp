@@ -1,0 +1,121 @@
+#include "cli/backup_manifest.h"
+
+#include "cli/section_listing.h"
+#include "link/bridge_protocol.h"
+#include "shell/command_texts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <utility>
+
+namespace {
+
+constexpr const char* Header[] = {"# zav3ctl backup: the sections below, each in its file",
+                                  "# section\tsize\tsha256\tkind\tcaption"};
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', from);
+        fields.push_back(line.substr(from, tab - from));
+        if (tab == std::string::npos)
+            return fields;
+        from = tab + 1;
+    }
+}
+
+std::optional<int> decimalIn(const std::string& text, int lo, int hi) {
+    if (text.empty() || text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int value = std::stoi(text);
+    return value >= lo && value <= hi ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<SectionAddress> addressOf(const std::string& text) {
+    const auto dash = text.find('-');
+    if (dash == std::string::npos)
+        return std::nullopt;
+    const auto group = decimalIn(text.substr(0, dash), 0, 255);
+    const auto slot = decimalIn(text.substr(dash + 1), 0, 255);
+    if (!group || !slot)
+        return std::nullopt;
+    return SectionAddress{*group, *slot};
+}
+
+bool isDigest(const std::string& text) {
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+bool isKind(const std::string& text) {
+    for (const SectionKind kind :
+         {SectionKind::Empty, SectionKind::Program, SectionKind::Gif, SectionKind::Other}) {
+        if (text == kindName(kind))
+            return true;
+    }
+    return false;
+}
+
+// A caption on one line of its own: tabs and line ends become blanks.
+std::string oneLine(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return text;
+}
+
+} // namespace
+
+std::string backupFileName(SectionAddress at) {
+    char name[24];
+    std::snprintf(name, sizeof name, "%02d-%02d.bin", at.group, at.slot);
+    return name;
+}
+
+std::vector<std::string> manifestLines(const std::vector<ManifestEntry>& entries) {
+    std::vector<std::string> lines(std::begin(Header), std::end(Header));
+    for (const ManifestEntry& entry : entries)
+        lines.push_back(CommandTexts::sectionAddress(entry.at.group, entry.at.slot) + "\t" +
+                        std::to_string(entry.size) + "\t" + entry.sha256 + "\t" + entry.kind +
+                        "\t" + oneLine(entry.caption));
+    return lines;
+}
+
+std::vector<ManifestEntry> parseManifest(const std::vector<std::string>& lines) {
+    std::vector<ManifestEntry> entries;
+    std::set<std::pair<int, int>> seen;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.empty() || line.front() == '#')
+            continue;
+        const auto refuse = [i](const std::string& why) {
+            return ManifestError{"line " + std::to_string(i + 1) + ": " + why};
+        };
+        const std::vector<std::string> fields = fieldsOf(line);
+        if (fields.size() != 5)
+            throw refuse("it has " + std::to_string(fields.size()) + " fields, not 5");
+        ManifestEntry entry;
+        const auto at = addressOf(fields[0]);
+        if (!at)
+            throw refuse("'" + fields[0] + "' is no section address");
+        entry.at = *at;
+        const auto size = decimalIn(fields[1], 0, bridge::MaxTransfer);
+        if (!size)
+            throw refuse("'" + fields[1] + "' is no section size");
+        entry.size = *size;
+        if (!isDigest(fields[2]))
+            throw refuse("'" + fields[2] + "' is no SHA-256 digest");
+        entry.sha256 = fields[2];
+        if (!isKind(fields[3]))
+            throw refuse("'" + fields[3] + "' is no kind of section");
+        entry.kind = fields[3];
+        entry.caption = fields[4];
+        if (!seen.insert({at->group, at->slot}).second)
+            throw refuse("section " + fields[0] + " is named twice");
+        entries.push_back(entry);
+    }
+    return entries;
+}

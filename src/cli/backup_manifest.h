@@ -1,0 +1,32 @@
+#pragma once
+
+#include "sections/slot_map.h"
+
+#include <string>
+#include <vector>
+
+// The list of a backup's sections, kept in manifest.txt beside their files: one line per
+// section, fields parted by tabs (section, size, SHA-256 of the file, kind, caption), after
+// lines of comment that start with "#".
+struct ManifestEntry {
+    SectionAddress at;
+    int size = 0;
+    std::string sha256; // 64 lower-case hexadecimal digits
+    std::string kind;   // "Empty", "Program", "Gif" or "Other"
+    std::string caption;
+    friend bool operator==(const ManifestEntry&, const ManifestEntry&) = default;
+};
+
+inline constexpr const char* ManifestFileName = "manifest.txt";
+
+// The file that holds a section's bytes: "18-09.bin".
+std::string backupFileName(SectionAddress at);
+
+std::vector<std::string> manifestLines(const std::vector<ManifestEntry>& entries);
+
+// Reads the lines back. A line that is no entry, or a section named twice, is refused: the
+// error's text says which line and why.
+struct ManifestError {
+    std::string text;
+};
+std::vector<ManifestEntry> parseManifest(const std::vector<std::string>& lines);

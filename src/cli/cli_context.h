@@ -1,0 +1,55 @@
+#pragma once
+
+#include "cli/cli_user.h"
+#include "cli/command_line.h"
+#include "link/phone_session.h"
+#include "sections/slot_map.h"
+
+#include <functional>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+// What a zav3ctl command works with: its command line, the choices of the manager's settings
+// file, its streams, and the phone, bound on first use (so that a command checks its arguments
+// and files before anything is started).
+class CliContext {
+public:
+    using Binder = std::function<bool(PhoneLink& link)>;
+
+    CliContext(const CommandLine& line, CliUser& user, std::ostream& out, std::istream& in,
+               bool inputIsTerminal, Binder bind)
+        : line(line), user(user), out(out), in(in), inputIsTerminal(inputIsTerminal),
+          bind_(std::move(bind)) {}
+
+    const CommandLine& line;
+    CliUser& user;
+    std::ostream& out;
+    std::istream& in;
+    const bool inputIsTerminal;
+
+    SlotRanges ranges;                      // the watched ranges
+    std::optional<int> firmwareTargetIndex; // the settings' target item, when one is chosen
+
+    // The session with the bound link. Raises PhoneUnavailable when no library can be bound
+    // (after saying where it looked).
+    PhoneSession phone();
+
+private:
+    Binder bind_;
+    PhoneLink link_;
+    bool bound_ = false;
+};
+
+// No link library could be bound; the places tried have been said.
+struct PhoneUnavailable {};
+
+int runList(CliContext& c);
+int runRead(CliContext& c);
+int runWrite(CliContext& c);
+int runErase(CliContext& c);
+int runConvert(CliContext& c);
+int runBackup(CliContext& c);
+int runRestore(CliContext& c);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "link/phone_session.h"
+
+#include <ostream>
+#include <string>
+
+// zav3ctl as the user a phone command reports to: errors, and the other messages unless quiet,
+// go to standard error as lines; the status texts show there as one progress line that each
+// new text replaces, only when standard error is a terminal.
+class CliUser : public CommandUser {
+public:
+    CliUser(std::ostream& err, bool progress, int port)
+        : err_(err), progress_(progress), port_(port) {}
+    ~CliUser() override { endProgress(); }
+
+    void status(const std::string& text) override;
+    void message(const std::string& text, const std::string& caption) override;
+    int port() const override { return port_; }
+
+    // Success notes are left out (a command that reports on its own says what it did).
+    void setQuiet(bool quiet) { quiet_ = quiet; }
+
+    // A line of the command's own, below any progress line.
+    void say(const std::string& text);
+
+    // Whether an error box was shown since the last time this was reset.
+    bool errorShown() const { return errorShown_; }
+    void resetErrors() { errorShown_ = false; }
+
+    // Ends the progress line, so what follows starts on a line of its own.
+    void endProgress();
+
+private:
+    std::ostream& err_;
+    bool progress_;
+    int port_;
+    bool quiet_ = false;
+    bool progressOpen_ = false;
+    bool errorShown_ = false;
+};

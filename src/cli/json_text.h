@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// A text as a JSON string, quotes included: UTF-8 kept, quotes, backslashes and control
+// characters escaped.
+std::string jsonString(const std::string& text);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "link/phone_link.h"
+
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Where zav3ctl runs: its own file, its streams and terminals, and how it binds the link
+// library (by default from the folders the manager looks in).
+struct CliEnvironment {
+    std::string programPath;
+    std::ostream& out;
+    std::ostream& err;
+    std::istream& in;
+    bool inputIsTerminal = false;
+    bool errorIsTerminal = false;
+    std::function<bool(PhoneLink& link)> bind = {};
+};
+
+// Runs one command line (args[0] is the program's name); the exit status.
+int runZav3ctl(const std::vector<std::string>& args, const CliEnvironment& environment);

@@ -2,12 +2,12 @@
 # from one run in its build folder by share/zav3manager/ beside its own folder, which the samples
 # make; the emulated phone goes to lib/zav3manager/ (gbp/CMakeLists.txt).
 
-install(TARGETS zav3manager RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zav3manager zav3ctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/zav3manager.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/zav3manager.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES data/io.github.zav3manager.zav3manager.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES data/zav3manager.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES data/zav3manager.1 data/zav3ctl.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The bridges that serve a phone's own gbp.dll through Wine, beside the emulated phone; built
 # only where the mingw-w64 cross compilers are (cmake/windows_pieces.cmake).

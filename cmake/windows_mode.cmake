@@ -19,4 +19,10 @@ set_target_properties(gbp_minimal_dll PROPERTIES
   PREFIX ""
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/minimal_link)
 
-# ---- More Windows programs over zav_core go here (zav3ctl.exe). -----------------------------
+# zav3ctl.exe (made with zav_core before this file is read): its runtime linked in as well.
+target_link_options(zav3ctl PRIVATE -static)
+
+# A check the Linux tests run under Wine: the binding starting the bridge itself, as a Windows
+# program does for a gbp.dll of the other width.
+add_executable(windows_bridge_check ${PROJECT_SOURCE_DIR}/tests/bridge/windows_bridge_check.cpp)
+target_link_libraries(windows_bridge_check PRIVATE zav_core)

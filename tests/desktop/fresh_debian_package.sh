@@ -33,7 +33,7 @@ info=$(dpkg-deb --info "$package")
 grep -q '^ Depends:.*libqt6widgets6' <<<"$info" ||
     fail "the package's dependencies do not name the Qt libraries it links"
 contents=$(dpkg-deb --contents "$package")
-for file in ./usr/bin/zav3manager ./usr/lib/zav3manager/libgbp.so \
+for file in ./usr/bin/zav3manager ./usr/bin/zav3ctl ./usr/lib/zav3manager/libgbp.so \
     ./usr/share/applications/zav3manager.desktop ./usr/share/icons/hicolor/scalable/apps/zav3manager.svg \
     ./usr/share/man/man1/zav3manager.1 ./usr/share/zav3manager/samples/smile.gif; do
     grep -q " $file\$" <<<"$contents" || fail "the package lacks $file"
@@ -65,4 +65,7 @@ set -e
 if grep -q "no phone link library" "$work/run.log"; then
     fail "the installed program found no link library: $(cat "$work/run.log")"
 fi
+listed=$(chroot "$root" /bin/sh -c 'cd /tmp && zav3ctl list') ||
+    fail "the installed zav3ctl could not list the emulated phone"
+grep -q '^18-9 .*Hello UFIF 2.0$' <<<"$listed" || fail "zav3ctl listed: $listed"
 echo "fresh Debian 12: $(basename "$package") installs and runs"

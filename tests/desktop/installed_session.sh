@@ -37,8 +37,9 @@ chmod -R a+rX "$prefix"
 desktop-file-validate "$prefix/share/applications/zav3manager.desktop"
 appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml >/dev/null ||
     fail "the AppStream metainfo does not validate"
-for file in bin/zav3manager lib/zav3manager/libgbp.so share/icons/hicolor/scalable/apps/zav3manager.svg \
-    share/man/man1/zav3manager.1 share/zav3manager/samples/smile.gif; do
+for file in bin/zav3manager bin/zav3ctl lib/zav3manager/libgbp.so \
+    share/icons/hicolor/scalable/apps/zav3manager.svg share/man/man1/zav3manager.1 \
+    share/man/man1/zav3ctl.1 share/zav3manager/samples/smile.gif; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 
@@ -133,4 +134,9 @@ for run in 2 3 4; do
     close_manager
     [ "$(placement)" = "$first" ] || fail "start $run moved the window: $(placement), not $first"
 done
+# The command line beside it finds the same settings and the same phone.
+listed=$(setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env HOME="$home" XDG_RUNTIME_DIR="$runtime" "$prefix/bin/zav3ctl" list) ||
+    fail "the installed zav3ctl could not list the phone"
+grep -q '^18-9 .*Hello UFIF 2.0$' <<<"$listed" || fail "zav3ctl listed: $listed"
 echo "installed session: settings in $settings, memory in $memory, placement $first"

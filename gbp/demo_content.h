@@ -12,7 +12,7 @@
 // default slot ranges (18-09 to 18-29, 02-10 to 02-14), plus the mod's fixed sections 02-16,
 // 02-17 and 02-18.
 struct DemoSection {
-    SectionAddress address;
+    NvmSection address;
     std::string_view description;
     ByteImage bytes;
 };

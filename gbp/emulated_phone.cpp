@@ -48,7 +48,7 @@ int EmulatedPhone::endGbpMode() {
     return GbpResult::Ok;
 }
 
-int EmulatedPhone::sectionSize(SectionAddress section) const {
+int EmulatedPhone::sectionSize(NvmSection section) const {
     if (!gbpMode_)
         return GbpResult::NotInGbpMode;
     if (const auto failure = config().failureFor(PhoneCall::Size, section))
@@ -56,7 +56,7 @@ int EmulatedPhone::sectionSize(SectionAddress section) const {
     return PhoneMemory(folder()).sectionSize(section);
 }
 
-int EmulatedPhone::readSection(SectionAddress section, void* buffer, int size) const {
+int EmulatedPhone::readSection(NvmSection section, void* buffer, int size) const {
     if (!gbpMode_)
         return GbpResult::NotInGbpMode;
     if (!buffer || size < 0)
@@ -69,7 +69,7 @@ int EmulatedPhone::readSection(SectionAddress section, void* buffer, int size) c
     return count;
 }
 
-int EmulatedPhone::writeSection(SectionAddress section, const void* data, int length) {
+int EmulatedPhone::writeSection(NvmSection section, const void* data, int length) {
     if (!gbpMode_)
         return GbpResult::NotInGbpMode;
     if (length < 0 || (!data && length > 0))
@@ -83,7 +83,7 @@ int EmulatedPhone::writeSection(SectionAddress section, const void* data, int le
                                        settings.capacity);
 }
 
-int EmulatedPhone::clearSection(SectionAddress section) {
+int EmulatedPhone::clearSection(NvmSection section) {
     if (const auto failure = config().failureFor(PhoneCall::Clear, section))
         return *failure;
     return PhoneMemory(folder()).erase(section);

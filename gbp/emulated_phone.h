@@ -26,10 +26,10 @@ class EmulatedPhone {
 
     int initGbpMode(int port);
     int endGbpMode();
-    int sectionSize(SectionAddress section) const;
-    int readSection(SectionAddress section, void* buffer, int size) const;
-    int writeSection(SectionAddress section, const void* data, int length);
-    int clearSection(SectionAddress section);
+    int sectionSize(NvmSection section) const;
+    int readSection(NvmSection section, void* buffer, int size) const;
+    int writeSection(NvmSection section, const void* data, int length);
+    int clearSection(NvmSection section);
 
     bool inGbpMode() const { return gbpMode_; }
 

@@ -60,7 +60,7 @@ std::optional<PhoneCall> callNamed(std::string_view name) {
 }
 
 // "18-11" as a section address.
-std::optional<SectionAddress> sectionNamed(std::string_view text) {
+std::optional<NvmSection> sectionNamed(std::string_view text) {
     const auto dash = text.find('-');
     if (dash == std::string_view::npos)
         return std::nullopt;
@@ -68,7 +68,7 @@ std::optional<SectionAddress> sectionNamed(std::string_view text) {
     const auto slot = integerIn(text.substr(dash + 1), 0, 255);
     if (!group || !slot || text.front() == '+' || text[dash + 1] == '+' || text[dash + 1] == '-')
         return std::nullopt;
-    return SectionAddress{static_cast<std::uint8_t>(*group), static_cast<std::uint8_t>(*slot)};
+    return NvmSection{static_cast<std::uint8_t>(*group), static_cast<std::uint8_t>(*slot)};
 }
 
 // "fail.init" or "fail.<call>.<group>-<slot>" as a failure without its result.
@@ -128,7 +128,7 @@ void applyLine(PhoneConfig& config, std::string_view line) {
 
 } // namespace
 
-std::optional<int> PhoneConfig::failureFor(PhoneCall call, SectionAddress section) const {
+std::optional<int> PhoneConfig::failureFor(PhoneCall call, NvmSection section) const {
     for (const InjectedFailure& failure : failures)
         if (failure.call == call && (call == PhoneCall::Init || failure.section == section))
             return failure.result;

@@ -15,7 +15,7 @@ enum class PhoneCall { Init, Size, Read, Write, Clear };
 // hit every port; the others hit one section.
 struct InjectedFailure {
     PhoneCall call = PhoneCall::Init;
-    SectionAddress section;
+    NvmSection section;
     int result = -1;
 };
 
@@ -28,7 +28,7 @@ struct PhoneConfig {
     std::vector<InjectedFailure> failures;
 
     // The injected result for a call, if one is configured. The section is ignored for Init.
-    std::optional<int> failureFor(PhoneCall call, SectionAddress section = {}) const;
+    std::optional<int> failureFor(PhoneCall call, NvmSection section = {}) const;
 };
 
 constexpr const char* PhoneConfigFileName = "phone.cfg";

@@ -9,11 +9,11 @@
 
 namespace fs = std::filesystem;
 
-std::filesystem::path PhoneMemory::sectionPath(SectionAddress section) const {
+std::filesystem::path PhoneMemory::sectionPath(NvmSection section) const {
     return folder_ / sectionFileName(section);
 }
 
-int PhoneMemory::sectionSize(SectionAddress section) const {
+int PhoneMemory::sectionSize(NvmSection section) const {
     std::error_code error;
     const fs::file_status status = fs::status(sectionPath(section), error);
     if (status.type() == fs::file_type::not_found)
@@ -29,7 +29,7 @@ int PhoneMemory::sectionSize(SectionAddress section) const {
     return static_cast<int>(size);
 }
 
-int PhoneMemory::read(SectionAddress section, std::uint8_t* buffer, int size) const {
+int PhoneMemory::read(NvmSection section, std::uint8_t* buffer, int size) const {
     if (!buffer || size < 0)
         return GbpResult::BadArgument;
     // Checked first so that a folder or other odd entry is a failure, not a zero-byte read.
@@ -49,7 +49,7 @@ int PhoneMemory::read(SectionAddress section, std::uint8_t* buffer, int size) co
     return static_cast<int>(in.gcount());
 }
 
-std::int64_t PhoneMemory::usedBytes(std::optional<SectionAddress> except) const {
+std::int64_t PhoneMemory::usedBytes(std::optional<NvmSection> except) const {
     std::int64_t used = 0;
     std::error_code error;
     for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
@@ -67,7 +67,7 @@ std::int64_t PhoneMemory::usedBytes(std::optional<SectionAddress> except) const 
     return used;
 }
 
-int PhoneMemory::write(SectionAddress section, const std::uint8_t* data, int length,
+int PhoneMemory::write(NvmSection section, const std::uint8_t* data, int length,
                        std::int64_t capacity) {
     if (length < 0 || (!data && length > 0))
         return GbpResult::BadArgument;
@@ -103,7 +103,7 @@ int PhoneMemory::write(SectionAddress section, const std::uint8_t* data, int len
     return length;
 }
 
-int PhoneMemory::erase(SectionAddress section) {
+int PhoneMemory::erase(NvmSection section) {
     std::error_code error;
     const fs::path target = sectionPath(section);
     const fs::file_status status = fs::status(target, error);

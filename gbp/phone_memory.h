@@ -13,23 +13,23 @@ class PhoneMemory {
     explicit PhoneMemory(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
     // The section's size, NoSuchSection, or Failure (not a plain file, too large to report).
-    int sectionSize(SectionAddress section) const;
+    int sectionSize(NvmSection section) const;
 
     // Copies the first min(section size, size) bytes into buffer and answers the count.
-    int read(SectionAddress section, std::uint8_t* buffer, int size) const;
+    int read(NvmSection section, std::uint8_t* buffer, int size) const;
 
     // Replaces the section with exactly length bytes and answers length. A write that would
     // take the sum of all sections past capacity answers MemoryFull, and like any failed write
     // leaves the section as it was.
-    int write(SectionAddress section, const std::uint8_t* data, int length, std::int64_t capacity);
+    int write(NvmSection section, const std::uint8_t* data, int length, std::int64_t capacity);
 
     // Removes the section; a missing one is already erased.
-    int erase(SectionAddress section);
+    int erase(NvmSection section);
 
     // The sum of all sections' sizes, leaving out one section (the one about to be replaced).
-    std::int64_t usedBytes(std::optional<SectionAddress> except = std::nullopt) const;
+    std::int64_t usedBytes(std::optional<NvmSection> except = std::nullopt) const;
 
-    std::filesystem::path sectionPath(SectionAddress section) const;
+    std::filesystem::path sectionPath(NvmSection section) const;
 
   private:
     std::filesystem::path folder_;

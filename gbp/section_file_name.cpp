@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-std::string sectionFileName(SectionAddress address) {
+std::string sectionFileName(NvmSection address) {
     char name[16];
     std::snprintf(name, sizeof name, "%02u-%02u.bin", static_cast<unsigned>(address.group),
                   static_cast<unsigned>(address.slot));
     return name;
 }
 
-std::optional<SectionAddress> parseSectionFileName(std::string_view name) {
+std::optional<NvmSection> parseSectionFileName(std::string_view name) {
     const auto dash = name.find('-');
     constexpr std::string_view Extension = ".bin";
     if (dash == std::string_view::npos || name.size() < Extension.size() ||
@@ -32,7 +32,7 @@ std::optional<SectionAddress> parseSectionFileName(std::string_view name) {
     const auto slot = number(name.substr(dash + 1, name.size() - Extension.size() - dash - 1));
     if (!group || !slot)
         return std::nullopt;
-    const SectionAddress address{*group, *slot};
+    const NvmSection address{*group, *slot};
     // Only the canonical spelling is a section: "018-9.bin" is some other file.
     if (sectionFileName(address) != name)
         return std::nullopt;

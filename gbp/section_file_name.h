@@ -5,16 +5,16 @@
 #include <string>
 #include <string_view>
 
-// A section (group, slot) lives in the memory folder as "GG-SS.bin", both numbers in decimal
+// A section (group, slot) of the emulated phone lives in its memory folder as "GG-SS.bin", both numbers in decimal
 // with at least two digits: 18-09.bin, 02-17.bin.
-struct SectionAddress {
+struct NvmSection {
     std::uint8_t group = 0;
     std::uint8_t slot = 0;
-    bool operator==(const SectionAddress&) const = default;
+    bool operator==(const NvmSection&) const = default;
 };
 
-std::string sectionFileName(SectionAddress address);
+std::string sectionFileName(NvmSection address);
 
 // The address a file name stands for, or nothing when the name is not exactly the one that
 // sectionFileName gives for some section.
-std::optional<SectionAddress> parseSectionFileName(std::string_view name);
+std::optional<NvmSection> parseSectionFileName(std::string_view name);

@@ -1,17 +1,4 @@
-# Cross-compiles the project's Windows pieces for 32-bit Windows (i686) with Debian's
-# mingw-w64. The -posix compilers give the C++ standard library its threads (std::mutex).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-compiles the project's Windows pieces for 32-bit Windows (i686) with Debian's mingw-w64.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(ZAV_MINGW_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${ZAV_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${ZAV_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${ZAV_MINGW_TRIPLE}-windres)
-
-# Headers and libraries come from the mingw-w64 tree only; programs (code generators) from the
-# build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${ZAV_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

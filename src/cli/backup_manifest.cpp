@@ -1,5 +1,6 @@
 #include "cli/backup_manifest.h"
 
+#include "cli/number_text.h"
 #include "cli/section_listing.h"
 #include "link/bridge_protocol.h"
 #include "shell/command_texts.h"
@@ -24,25 +25,6 @@ std::vector<std::string> fieldsOf(const std::string& line) {
             return fields;
         from = tab + 1;
     }
-}
-
-std::optional<int> decimalIn(const std::string& text, int lo, int hi) {
-    if (text.empty() || text.size() > 9 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    const int value = std::stoi(text);
-    return value >= lo && value <= hi ? std::optional<int>(value) : std::nullopt;
-}
-
-std::optional<SectionAddress> addressOf(const std::string& text) {
-    const auto dash = text.find('-');
-    if (dash == std::string::npos)
-        return std::nullopt;
-    const auto group = decimalIn(text.substr(0, dash), 0, 255);
-    const auto slot = decimalIn(text.substr(dash + 1), 0, 255);
-    if (!group || !slot)
-        return std::nullopt;
-    return SectionAddress{*group, *slot};
 }
 
 bool isDigest(const std::string& text) {
@@ -98,10 +80,10 @@ std::vector<ManifestEntry> parseManifest(const std::vector<std::string>& lines) 
         if (fields.size() != 5)
             throw refuse("it has " + std::to_string(fields.size()) + " fields, not 5");
         ManifestEntry entry;
-        const auto at = addressOf(fields[0]);
+        const auto at = bytePair(fields[0]);
         if (!at)
             throw refuse("'" + fields[0] + "' is no section address");
-        entry.at = *at;
+        entry.at = {at->first, at->second};
         const auto size = decimalIn(fields[1], 0, bridge::MaxTransfer);
         if (!size)
             throw refuse("'" + fields[1] + "' is no section size");
@@ -113,7 +95,7 @@ std::vector<ManifestEntry> parseManifest(const std::vector<std::string>& lines) 
             throw refuse("'" + fields[3] + "' is no kind of section");
         entry.kind = fields[3];
         entry.caption = fields[4];
-        if (!seen.insert({at->group, at->slot}).second)
+        if (!seen.insert(*at).second)
             throw refuse("section " + fields[0] + " is named twice");
         entries.push_back(entry);
     }

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/exit_status.h"
+#include "cli/number_text.h"
 #include "platform/zav_error.h"
 #include "transfer/firmware_targets.h"
 #include "transfer/ufif_conversion.h"
@@ -51,28 +52,6 @@ const CommandSpec Commands[] = {
     {"restore", 1, {{"--yes", false}}},
 };
 
-// A whole decimal number from lo to hi, or nothing.
-std::optional<int> decimal(const std::string& text, int lo, int hi) {
-    if (text.empty() || text.size() > 9 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    const int value = std::stoi(text);
-    if (value < lo || value > hi)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<std::pair<int, int>> pairOf(const std::string& text) {
-    const auto dash = text.find('-');
-    if (dash == std::string::npos)
-        return std::nullopt;
-    const auto first = decimal(text.substr(0, dash), 0, 255);
-    const auto second = decimal(text.substr(dash + 1), 0, 255);
-    if (!first || !second)
-        return std::nullopt;
-    return std::pair{*first, *second};
-}
-
 const CommandSpec& specOf(const std::string& command) {
     for (const CommandSpec& spec : Commands) {
         if (command == spec.name)
@@ -107,7 +86,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             line.version = true;
         } else if (arg == "--port") {
             const std::string port = valueOf(arg);
-            line.port = decimal(port, 0, 255);
+            line.port = decimalIn(port, 0, 255);
             if (!line.port)
                 throw UsageError("'" + port + "' is no port number (1 is COM1)");
         } else if (arg == "--settings") {
@@ -141,7 +120,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 SectionAddress parseSectionAddress(const std::string& text) {
-    const auto pair = pairOf(text);
+    const auto pair = bytePair(text);
     if (!pair)
         throw UsageError("'" + text +
                          "' is no section address: write GROUP-SLOT in decimal, "
@@ -150,7 +129,7 @@ SectionAddress parseSectionAddress(const std::string& text) {
 }
 
 SlotSpan parseSlotSpan(const std::string& text, const char* option) {
-    const auto pair = pairOf(text);
+    const auto pair = bytePair(text);
     if (!pair || pair->second < pair->first)
         throw UsageError(std::string(option) +
                          " takes FIRST-LAST in decimal, each 0 to 255, "
@@ -160,7 +139,7 @@ SlotSpan parseSlotSpan(const std::string& text, const char* option) {
 }
 
 std::string parseFirmwareTargetArgument(const std::string& text) {
-    if (const auto index = decimal(text, 0, static_cast<int>(FirmwareTargetCount) - 1))
+    if (const auto index = decimalIn(text, 0, static_cast<int>(FirmwareTargetCount) - 1))
         return FirmwareTargets[*index];
     try {
         parseFirmwareTarget(text);

@@ -6,6 +6,7 @@ set(ZAV_CLI_SOURCES
   src/cli/cli_user.cpp
   src/cli/command_line.cpp
   src/cli/json_text.cpp
+  src/cli/number_text.cpp
   src/cli/section_commands.cpp
   src/cli/section_listing.cpp
   src/cli/terminal.cpp

@@ -3,6 +3,7 @@
 
 #include "recording_link.h"
 
+#include "cli/cli_user.h"
 #include "cli/zav3ctl_run.h"
 #include "link/phone_link.h"
 #include "platform/little_endian.h"
@@ -305,6 +306,29 @@ TEST_F(Zav3ctl, EveryOtherErrorPathHasItsStatusAndSendsNothing) {
             EXPECT_TRUE(result.calls.empty());
         }
     }
+}
+
+TEST(Zav3ctlProgress, StatusTextsShareOneLineOnATerminalAndAreLeftOutElsewhere) {
+    std::ostringstream terminal;
+    {
+        CliUser user(terminal, true, 1);
+        user.status("Downloading data...");
+        user.status("Downloaded!");
+        user.message("Section uploaded sucsessfully!", "OK!");
+        user.status("Checking data...");
+    }
+    EXPECT_EQ(terminal.str(), "\rDownloading data...\033[K\rDownloaded!\033[K\n"
+                              "Section uploaded sucsessfully!\n\rChecking data...\033[K\n");
+    std::ostringstream piped;
+    {
+        CliUser user(piped, false, 1);
+        user.setQuiet(true);
+        user.status("Downloading data...");
+        user.message("Section uploaded sucsessfully!", "OK!");
+        user.message("Error reading section 18-9", "ERROR");
+        EXPECT_TRUE(user.errorShown());
+    }
+    EXPECT_EQ(piped.str(), "zav3ctl: Error reading section 18-9\n");
 }
 
 TEST(Zav3ctlHelp, AnsweredOnStandardOutputWithoutThePhone) {

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkRanges(overridden);
     FUZZ_CHECK(overridden.capacity == 4096);
     FUZZ_CHECK(overridden.bytesPerSecond == config.bytesPerSecond);
-    FUZZ_CHECK(overridden.failureFor(PhoneCall::Read, SectionAddress{2, 18}) == -9);
+    FUZZ_CHECK(overridden.failureFor(PhoneCall::Read, NvmSection{2, 18}) == -9);
     FUZZ_CHECK(overridden.failureFor(PhoneCall::Init) == -3);
     return 0;
 }

@@ -11,7 +11,7 @@
 namespace {
 
 struct DemoCase {
-    SectionAddress address;
+    NvmSection address;
     HeaderKind kind;
     std::uint32_t formatWord; // programs and PRG3 libraries; 0: not checked
     std::size_t minSize;
@@ -85,7 +85,7 @@ TEST(DemoContent, Prg3LibraryIsTheSampleLibraryTextsImage) {
     ASSERT_FALSE(uploaded.tooBig);
     const std::vector<DemoSection> sections = demoSections();
     const DemoSection& library = sections[14];
-    ASSERT_EQ(library.address, (SectionAddress{2, 16}));
+    ASSERT_EQ(library.address, (NvmSection{2, 16}));
     EXPECT_EQ(library.bytes, prg3LibraryBytes(uploaded.words));
 }
 

@@ -11,9 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const SectionAddress Big9{18, 9};
-const SectionAddress Big10{18, 10};
-const SectionAddress Small18{2, 18};
+const NvmSection Big9{18, 9};
+const NvmSection Big10{18, 10};
+const NvmSection Small18{2, 18};
 
 // A phone over an empty memory folder of its own, with helpers that look at the files directly.
 class EmulatedPhoneTest : public ::testing::Test {
@@ -22,13 +22,13 @@ class EmulatedPhoneTest : public ::testing::Test {
         phone.setSleeper([this](std::chrono::milliseconds delay) { delays.push_back(delay); });
     }
 
-    fs::path file(SectionAddress section) const { return folder.path() / sectionFileName(section); }
+    fs::path file(NvmSection section) const { return folder.path() / sectionFileName(section); }
 
-    void putSection(SectionAddress section, const std::string& bytes) {
+    void putSection(NvmSection section, const std::string& bytes) {
         writeFileText(file(section), bytes);
     }
 
-    std::string sectionBytes(SectionAddress section) const { return readFileText(file(section)); }
+    std::string sectionBytes(NvmSection section) const { return readFileText(file(section)); }
 
     void configure(const std::string& text) {
         writeFileText(folder.path() / PhoneConfigFileName, text);

@@ -53,7 +53,7 @@ TEST(PhoneConfig, ReadsCapacityAndSpeedAndIgnoresMalformedLines) {
 struct FailureCase {
     const char* text;
     PhoneCall call;
-    SectionAddress section;
+    NvmSection section;
     std::optional<int> result;
 };
 

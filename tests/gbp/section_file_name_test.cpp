@@ -5,7 +5,7 @@
 namespace {
 
 struct NameCase {
-    SectionAddress address;
+    NvmSection address;
     const char* name;
 };
 

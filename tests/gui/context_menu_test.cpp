@@ -48,13 +48,6 @@ protected:
         QApplication::sendEvent(viewport, &release);
     }
 
-    Offered enabledActions() {
-        Offered enabled;
-        for (const QAction* action : form().PopupMenu1->actions())
-            if (action->isEnabled())
-                enabled.push_back(action->text().toStdString());
-        return enabled;
-    }
 
     bool menuOpen() { return form().PopupMenu1->isVisible(); }
     void closeMenu() { form().PopupMenu1->hide(); }
@@ -89,10 +82,10 @@ TEST_F(SectionContextMenu, OffersTheCommandsThatSuitTheSelectedRowsKind) {
         SectionTable[5] = {c.kind, "x", c.word, 100};
         click(Qt::RightButton, rowPoint(5));
         EXPECT_TRUE(menuOpen());
-        EXPECT_EQ(enabledActions(), c.offered);
+        EXPECT_EQ(enabledMenuActions(), c.offered);
         closeMenu();
         // The states stay for the command chosen after the menu closed.
-        EXPECT_EQ(enabledActions(), c.offered);
+        EXPECT_EQ(enabledMenuActions(), c.offered);
     }
     EXPECT_TRUE(phone.calls.empty());
 }
@@ -102,13 +95,13 @@ TEST_F(SectionContextMenu, ClosedUntilTheFirstCommandHasEndedAndWhileOneRuns) {
     ASSERT_FALSE(LinkIdle);
     click(Qt::RightButton, rowPoint(1));
     EXPECT_FALSE(menuOpen());
-    EXPECT_EQ(enabledActions(), Offered{});
+    EXPECT_EQ(enabledMenuActions(), Offered{});
 
     phone.put(18, 9, {'G', 'I', 'F', '8', '9', 'a'});
     form().Button1->click();
     click(Qt::RightButton, rowPoint(1));
     EXPECT_TRUE(menuOpen());
-    EXPECT_EQ(enabledActions(), GifCommands);
+    EXPECT_EQ(enabledMenuActions(), GifCommands);
     closeMenu();
 
     // A command's box comes before the command has ended: no menu over it.
@@ -135,7 +128,7 @@ TEST_F(SectionContextMenu, WhileACommandRunsTheLastOfferStands) {
     selectRow(6);
     click(Qt::RightButton, rowPoint(6));
     EXPECT_FALSE(menuOpen());
-    EXPECT_EQ(enabledActions(), GifCommands);
+    EXPECT_EQ(enabledMenuActions(), GifCommands);
 }
 
 TEST_F(SectionContextMenu, ARightClickActsOnTheSelectedRowNotTheOneUnderThePointer) {
@@ -150,7 +143,7 @@ TEST_F(SectionContextMenu, ARightClickActsOnTheSelectedRowNotTheOneUnderThePoint
     click(Qt::RightButton, rowPoint(5));
     EXPECT_EQ(form().DrawGrid1->currentGridRow(), 3);
     EXPECT_TRUE(menuOpen());
-    EXPECT_EQ(enabledActions(), GifCommands);
+    EXPECT_EQ(enabledMenuActions(), GifCommands);
     closeMenu();
 
     // No other button moves the selection either, nor opens the menu.
@@ -172,7 +165,7 @@ TEST_F(SectionContextMenu, ARightClickActsOnTheSelectedRowNotTheOneUnderThePoint
     click(Qt::RightButton, QPoint(100, 10), header);
     EXPECT_EQ(form().DrawGrid1->currentGridRow(), 3);
     EXPECT_TRUE(menuOpen());
-    EXPECT_EQ(enabledActions(), GifCommands);
+    EXPECT_EQ(enabledMenuActions(), GifCommands);
     closeMenu();
 
     // The command chosen from the menu works on the selected row too: 18-11.
@@ -188,7 +181,7 @@ TEST_F(SectionContextMenu, NothingWithoutSlotRows) {
     QWidget* viewport = form().DrawGrid1->viewport();
     click(Qt::RightButton, QPoint(viewport->width() / 2, viewport->height() / 2));
     EXPECT_FALSE(menuOpen());
-    EXPECT_EQ(enabledActions(), Offered{});
+    EXPECT_EQ(enabledMenuActions(), Offered{});
 }
 
 } // namespace

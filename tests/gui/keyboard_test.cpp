@@ -48,13 +48,6 @@ protected:
 
     DrawGrid& grid() { return *form().DrawGrid1; }
 
-    Offered enabledActions() {
-        Offered enabled;
-        for (const QAction* action : form().PopupMenu1->actions())
-            if (action->isEnabled())
-                enabled.push_back(action->text().toStdString());
-        return enabled;
-    }
 };
 
 TEST_F(Keyboard, TabLeavesTheGridBothWaysAndTheArrowsMoveItsSelection) {
@@ -97,7 +90,7 @@ TEST_F(Keyboard, TheMenuKeyAndShiftF10OpenTheSelectedRowsMenuThere) {
         press(&grid(), k.key, k.modifiers);
         EXPECT_TRUE(form().PopupMenu1->isVisible());
         EXPECT_EQ(form().PopupMenu1->pos(), rowPlace);
-        EXPECT_EQ(enabledActions(), (Offered{"Refresh", "Upload", "Clear", "Download", "Play GIF"}));
+        EXPECT_EQ(enabledMenuActions(), (Offered{"Refresh", "Upload", "Clear", "Download", "Play GIF"}));
         form().PopupMenu1->hide();
     }
     press(&grid(), Qt::Key_F10);

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 
 namespace fs = std::filesystem;
 
@@ -69,4 +70,12 @@ void ManagerFixture::selectRow(int row) {
 void ManagerFixture::choose(QAction* action) {
     action->setEnabled(true);
     action->trigger();
+}
+
+std::vector<std::string> ManagerFixture::enabledMenuActions() {
+    std::vector<std::string> enabled;
+    for (const QAction* action : form_->PopupMenu1->actions())
+        if (action->isEnabled())
+            enabled.push_back(action->text().toStdString());
+    return enabled;
 }

@@ -45,6 +45,8 @@ protected:
     void selectRow(int row);
     // Runs a context menu command; the menu enables an action before the user can choose it.
     void choose(QAction* action);
+    // The captions of the context menu's actions that are enabled, in menu order.
+    std::vector<std::string> enabledMenuActions();
 
     TForm1& form() { return *form_; }
 

@@ -42,9 +42,7 @@ int portFromSettings(const IniFile& settings) {
 }
 
 std::optional<int> firmwareTargetFromSettings(const IniFile& settings) {
-    const int index =
-        settings.readInteger(SettingsKeys::ManagerSection, SettingsKeys::FirmwareTarget,
-                             SettingsDefaults::FirmwareTarget);
+    const int index = readFirmwareTargetIndex(settings);
     if (index < 0 || index >= static_cast<int>(FirmwareTargetCount))
         return std::nullopt;
     return index;

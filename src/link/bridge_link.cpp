@@ -7,16 +7,6 @@ namespace {
 // Bytes a Wine may write to the output before the bridge's hello and that are skipped.
 constexpr std::size_t MaxBytesBeforeHello = 65536;
 
-std::string missingEntryPoints(std::uint16_t found) {
-    std::string missing;
-    for (const bridge::Op op :
-         {bridge::Op::InitGBPMode, bridge::Op::EndGBPMode, bridge::Op::ReadNVMFile}) {
-        if (!(found & bridge::maskBit(op)))
-            missing += std::string(missing.empty() ? "" : ", ") + bridge::entryPointName(op);
-    }
-    return missing;
-}
-
 std::chrono::milliseconds timeLeft(std::chrono::steady_clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -96,10 +86,9 @@ std::unique_ptr<BridgeLink> BridgeLink::start(const std::vector<std::string>& co
                   std::to_string(bridge::Version);
         return nullptr;
     }
-    if ((hello->entryPoints & bridge::RequiredEntryPoints) != bridge::RequiredEntryPoints) {
-        failure = "it lacks " + missingEntryPoints(hello->entryPoints);
+    failure = bridge::missingRequiredEntryPoints(hello->entryPoints);
+    if (!failure.empty())
         return nullptr;
-    }
     return std::unique_ptr<BridgeLink>(new BridgeLink(std::move(process), hello->entryPoints));
 }
 

@@ -51,6 +51,15 @@ const char* entryPointName(Op op) {
     return "";
 }
 
+std::string missingRequiredEntryPoints(std::uint16_t found) {
+    std::string missing;
+    for (const Op op : {Op::InitGBPMode, Op::EndGBPMode, Op::ReadNVMFile}) {
+        if (!(found & maskBit(op)))
+            missing += std::string(missing.empty() ? "" : ", ") + entryPointName(op);
+    }
+    return missing.empty() ? missing : "it lacks " + missing;
+}
+
 std::vector<std::uint8_t> encodeHello(std::uint16_t entryPoints, const std::string& error) {
     const std::size_t textLength = std::min<std::size_t>(error.size(), MaxErrorText);
     std::vector<std::uint8_t> bytes(HelloSize + textLength);

@@ -54,6 +54,10 @@ inline constexpr std::uint32_t MaxErrorText = 4096;
 // The name of an entry point, as the library exports it.
 const char* entryPointName(Op op);
 
+// Why a library with the entry points of the mask cannot be bound: "it lacks InitGBPMode,
+// ReadNVMFile"; empty when it has the three that every library has.
+std::string missingRequiredEntryPoints(std::uint16_t found);
+
 struct Hello {
     std::uint16_t version = Version;
     std::uint16_t entryPoints = 0;

@@ -19,15 +19,19 @@ constexpr const char* WindowsLibraryName = "gbp.dll";
 
 unsigned char asByte(int value) { return static_cast<unsigned char>(value & 0xFF); }
 
-std::string missingRequiredEntryPoints(const GbpEntryPoints& found) {
-    std::string missing;
-    for (const auto& [present, name] : {std::pair{found.InitGBPMode != nullptr, "InitGBPMode"},
-                                        std::pair{found.EndGBPMode != nullptr, "EndGBPMode"},
-                                        std::pair{found.ReadNVMFile != nullptr, "ReadNVMFile"}}) {
-        if (!present)
-            missing += std::string(missing.empty() ? "" : ", ") + name;
-    }
-    return "it lacks " + missing;
+// The entry points a library in this process has, as the bridge's hello names them.
+std::uint16_t entryPointMask(const GbpEntryPoints& found) {
+    const std::pair<bool, bridge::Op> present[] = {
+        {found.InitGBPMode != nullptr, bridge::Op::InitGBPMode},
+        {found.EndGBPMode != nullptr, bridge::Op::EndGBPMode},
+        {found.ReadNVMFile != nullptr, bridge::Op::ReadNVMFile},
+        {found.WriteNVMFile != nullptr, bridge::Op::WriteNVMFile},
+        {found.ClearNVMFile != nullptr, bridge::Op::ClearNVMFile},
+        {found.GetNVMFileSize != nullptr, bridge::Op::GetNVMFileSize}};
+    std::uint16_t mask = 0;
+    for (const auto& [has, op] : present)
+        mask |= has ? bridge::maskBit(op) : 0;
+    return mask;
 }
 
 // The libraries looked for in each folder, in order.
@@ -102,7 +106,7 @@ bool PhoneLink::bindFile(const std::string& place, const std::string& name) {
     const GbpEntryPoints found = library_.entryPoints();
     if (!adopt(found)) {
         library_.unload();
-        attempts_.push_back({place, missingRequiredEntryPoints(found)});
+        attempts_.push_back({place, bridge::missingRequiredEntryPoints(entryPointMask(found))});
         return false;
     }
     attempts_.push_back({place, ""});

@@ -37,8 +37,7 @@ void TForm1::LoadSettings() {
     BigSlots = ranges.bigSlots;
     FirstSmall = ranges.firstSmall;
     SmallSlots = ranges.smallSlots;
-    selectItem(ExpertsForm->FWComboBox,
-               file.readInteger(ManagerSection, FirmwareTarget, SettingsDefaults::FirmwareTarget));
+    selectItem(ExpertsForm->FWComboBox, readFirmwareTargetIndex(file));
 
     FormResize();
     DrawGrid1->setRowCount(gridRowCount());

@@ -29,3 +29,8 @@ int readComPortIndex(const IniFile& file) {
     return file.readInteger(SettingsKeys::ManagerSection, SettingsKeys::ComPort,
                             SettingsDefaults::ComPort);
 }
+
+int readFirmwareTargetIndex(const IniFile& file) {
+    return file.readInteger(SettingsKeys::ManagerSection, SettingsKeys::FirmwareTarget,
+                            SettingsDefaults::FirmwareTarget);
+}

@@ -388,6 +388,14 @@ TEST_F(UploadSweep, UploadAsItIs) {
     sweep(uploadAnswering("Upload, No", TOKBottomDlg::ModalNo));
 }
 
+// A failure in the read of the preferences that a command opens with: its box, then the empty
+// library section stops the command at the first edit it reads as a number.
+std::optional<Outcome> preferencesUnread(const Failure* f) {
+    if (!f || !(f->is("InitGBPMode", 1) || f->is("ReadNVMFile")))
+        return std::nullopt;
+    return Outcome{{f->is("ReadNVMFile") ? errorBoxOf(*f) : CantInit, EmptyEdit}, {}};
+}
+
 TEST_F(FaultSweep, GetPreferences) {
     sweep({.name = "Get preferences",
            .arrange =
@@ -414,11 +422,8 @@ TEST_F(FaultSweep, SetPreferences) {
            .run = [this] { form().Button3->click(); },
            .expected =
                [](const Failure* f) {
-                   // Without a record the dialog shows no library section, and "Update" stops at
-                   // it.
-                   if (f && (f->is("InitGBPMode", 1) || f->is("ReadNVMFile")))
-                       return Outcome{{f->is("ReadNVMFile") ? errorBoxOf(*f) : CantInit, EmptyEdit},
-                                      {}};
+                   if (const auto unread = preferencesUnread(f))
+                       return *unread;
                    // The record's write has no check: a failed one goes unnoticed.
                    return entryFailsOr(f, {});
                }});
@@ -445,10 +450,8 @@ TEST_F(FaultSweep, Ufif2LibraryUpload) {
            .run = [this] { form().Button5->click(); },
            .expected =
                [](const Failure* f) {
-                   // The preferences name the section: without them there is none to ask about.
-                   if (f && (f->is("InitGBPMode", 1) || f->is("ReadNVMFile")))
-                       return Outcome{{f->is("ReadNVMFile") ? errorBoxOf(*f) : CantInit, EmptyEdit},
-                                      {}};
+                   if (const auto unread = preferencesUnread(f))
+                       return *unread;
                    return verifiedWriteOutcome(f, static_cast<int>(Data.size()));
                }});
 }

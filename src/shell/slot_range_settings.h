@@ -3,8 +3,8 @@
 #include "platform/ini_file.h"
 #include "sections/slot_map.h"
 
-// The slot ranges, the port and the firmware target as the manager's settings file keeps them, for the manager and
-// for zav3ctl alike.
+// The slot ranges, the port and the firmware target as the manager's settings file keeps them, for
+// the manager and for zav3ctl alike.
 
 // The four range keys of section "Manager", with their defaults. Ranges that the section table
 // or the link cannot serve (a slot above 255, a negative count, more than 99 rows together)

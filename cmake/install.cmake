@@ -8,6 +8,9 @@ install(FILES data/zav3manager.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hi
 install(FILES data/io.github.zav3manager.zav3manager.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES data/zav3manager.1 data/zav3ctl.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Where bash-completion looks for a command's completion when it is first asked for.
+install(FILES data/zav3ctl.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zav3ctl)
 
 # The bridges that serve a phone's own gbp.dll through Wine, beside the emulated phone; built
 # only where the mingw-w64 cross compilers are (cmake/windows_pieces.cmake).

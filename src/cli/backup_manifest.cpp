@@ -49,6 +49,24 @@ std::string oneLine(std::string text) {
     return text;
 }
 
+std::string closingLine(std::size_t sections) {
+    return "# end: " + std::to_string(sections) + " section" + (sections == 1 ? "" : "s");
+}
+
+// The closing count must be the last line: whatever follows it was not written by a backup.
+void checkClosingLine(const std::vector<std::string>& lines, std::size_t entries) {
+    std::size_t last = lines.size();
+    while (last > 0 && lines[last - 1].empty())
+        --last;
+    if (last == 0 || lines[last - 1].rfind("# end: ", 0) != 0)
+        throw ManifestError{"it does not end with the line that counts its sections (it may "
+                            "have been cut short)"};
+    if (lines[last - 1] != closingLine(entries))
+        throw ManifestError{"line " + std::to_string(last) + ": '" + lines[last - 1] +
+                            "' does not count the " + std::to_string(entries) +
+                            " sections it lists"};
+}
+
 } // namespace
 
 std::string backupFileName(SectionAddress at) {
@@ -63,6 +81,7 @@ std::vector<std::string> manifestLines(const std::vector<ManifestEntry>& entries
         lines.push_back(CommandTexts::sectionAddress(entry.at.group, entry.at.slot) + "\t" +
                         std::to_string(entry.size) + "\t" + entry.sha256 + "\t" + entry.kind +
                         "\t" + oneLine(entry.caption));
+    lines.push_back(closingLine(entries.size()));
     return lines;
 }
 
@@ -99,5 +118,6 @@ std::vector<ManifestEntry> parseManifest(const std::vector<std::string>& lines) 
             throw refuse("section " + fields[0] + " is named twice");
         entries.push_back(entry);
     }
+    checkClosingLine(lines, entries.size());
     return entries;
 }

@@ -7,7 +7,8 @@
 
 // The list of a backup's sections, kept in manifest.txt beside their files: one line per
 // section, fields parted by tabs (section, size, SHA-256 of the file, kind, caption), after
-// lines of comment that start with "#".
+// lines of comment that start with "#". Its last line counts the sections ("# end: 17
+// sections"), so a manifest cut short anywhere, even at a line's end, is known for one.
 struct ManifestEntry {
     SectionAddress at;
     int size = 0;
@@ -24,8 +25,8 @@ std::string backupFileName(SectionAddress at);
 
 std::vector<std::string> manifestLines(const std::vector<ManifestEntry>& entries);
 
-// Reads the lines back. A line that is no entry, or a section named twice, is refused: the
-// error's text says which line and why.
+// Reads the lines back. A line that is no entry, a section named twice, or a manifest without
+// its closing count (or with another count) is refused: the error's text says where and why.
 struct ManifestError {
     std::string text;
 };

@@ -2,6 +2,7 @@
 
 #include "cli/cli_user.h"
 #include "cli/command_line.h"
+#include "cli/sent_writes.h"
 #include "link/phone_session.h"
 #include "sections/slot_map.h"
 
@@ -32,6 +33,8 @@ public:
 
     SlotRanges ranges;                      // the watched ranges
     std::optional<int> firmwareTargetIndex; // the settings' target item, when one is chosen
+    std::string programDir;                 // zav3ctl's folder, where the link library is sought
+    SentWrites sent;                        // what went over the link, once it is bound
 
     // The session with the bound link. Raises PhoneUnavailable when no library can be bound
     // (after saying where it looked).
@@ -53,3 +56,4 @@ int runErase(CliContext& c);
 int runConvert(CliContext& c);
 int runBackup(CliContext& c);
 int runRestore(CliContext& c);
+int runVerify(CliContext& c);

@@ -1,25 +1,27 @@
 #include "cli/cli_user.h"
 
+#include "cli/printable_text.h"
 #include "platform/message_captions.h"
 
 void CliUser::status(const std::string& text) {
     if (!progress_)
         return;
     // Back to the line's start, the new text, the rest of the old one cleared.
-    err_ << "\r" << text << "\033[K" << std::flush;
+    err_ << "\r" << printableText(text) << "\033[K" << std::flush;
     progressOpen_ = true;
 }
 
+// The progress line is wiped, not left behind: what stays on the terminal is what was said.
 void CliUser::endProgress() {
     if (!progressOpen_)
         return;
-    err_ << "\n";
+    err_ << "\r\033[K" << std::flush;
     progressOpen_ = false;
 }
 
 void CliUser::say(const std::string& text) {
     endProgress();
-    err_ << text << "\n";
+    err_ << text << "\n" << std::flush;
 }
 
 void CliUser::message(const std::string& text, const std::string& caption) {

@@ -9,48 +9,86 @@
 #include <algorithm>
 #include <cctype>
 
-const char* const UsageText =
-    "Usage: zav3ctl [--port N] [--settings FILE] COMMAND [ARGUMENTS]\n"
-    "       zav3ctl --help | --version\n"
-    "\n"
-    "Commands:\n"
-    "  list [--big FIRST-LAST] [--small FIRST-LAST] [--sizes-only] [--json]\n"
-    "                      probe the watched slots, as Full Refresh does; one line per slot\n"
-    "  read G-S FILE       save a section to FILE (- for standard output)\n"
-    "  write G-S FILE [--convert TARGET | --no-convert]\n"
-    "                      write FILE into a section; a UFIF 2.0 program needs one of the two\n"
-    "  erase G-S           erase a section\n"
-    "  convert G-S [--target TARGET] [--copy FILE]\n"
-    "                      convert a UFIF 2.0 program in the phone to UFIF 2.1, keeping a copy\n"
-    "                      in FILE (temp.prg) while the section is rewritten\n"
-    "  backup DIR [--all]  save every existing section of the watched ranges and 2-16, 2-17,\n"
-    "                      2-18 (with --all: every slot of groups 2, 17 and 18) into DIR\n"
-    "  restore DIR [--yes] write a backup back, each section checked by its size\n"
-    "\n"
-    "G-S is a section address in decimal (18-9). TARGET is a firmware target as the options\n"
-    "dialog offers it (\"0x37BDD8 - Z7 4.5.6/4\") or the index 0-6 of one of its items. The port\n"
-    "(1 = COM1) and the slot ranges come from the manager's settings file unless given.\n"
-    "\n"
-    "Exit status: 0 success, 1 the phone or the link failed, 2 a usage error (nothing was sent),\n"
-    "3 a file could not be read or written.\n";
-
 namespace {
 
 struct CommandSpec {
     const char* name;
     std::size_t arguments;
     std::vector<std::pair<const char*, bool>> options; // name, takes a value
+    const char* usage;                                 // its lines in the help
 };
 
 const CommandSpec Commands[] = {
-    {"list", 0, {{"--big", true}, {"--small", true}, {"--sizes-only", false}, {"--json", false}}},
-    {"read", 2, {}},
-    {"write", 2, {{"--convert", true}, {"--no-convert", false}}},
-    {"erase", 1, {}},
-    {"convert", 1, {{"--target", true}, {"--copy", true}}},
-    {"backup", 1, {{"--all", false}}},
-    {"restore", 1, {{"--yes", false}}},
+    {"list",
+     0,
+     {{"--big", true}, {"--small", true}, {"--sizes-only", false}, {"--json", false}},
+     "  list [--sizes-only] [--json]\n"
+     "                      probe the watched slots, as Full Refresh does; one line per slot,\n"
+     "                      a slot left out after a failed probe marked so\n"},
+    {"read", 2, {}, "  read G-S FILE       save a whole section to FILE (- for standard output)\n"},
+    {"write",
+     2,
+     {{"--convert", true}, {"--no-convert", false}},
+     "  write G-S FILE [--convert TARGET | --no-convert]\n"
+     "                      write FILE (- for standard input) into a section, then read it back\n"
+     "                      and compare; a UFIF 2.0 program needs one of the two options\n"},
+    {"erase", 1, {}, "  erase G-S           erase a section\n"},
+    {"convert",
+     1,
+     {{"--target", true}, {"--copy", true}},
+     "  convert G-S [--target TARGET] [--copy FILE]\n"
+     "                      convert a UFIF 2.0 program in the phone to UFIF 2.1; the converted\n"
+     "                      program is kept in FILE (temp.prg), the program as it was in\n"
+     "                      FILE.orig, before the section is erased and written back\n"},
+    {"backup",
+     1,
+     {{"--all", false}, {"--big", true}, {"--small", true}},
+     "  backup DIR [--all]  save every existing section of the watched ranges and 2-16, 2-17,\n"
+     "                      2-18 (with --all: every slot of groups 2, 17 and 18) into DIR, a\n"
+     "                      new or empty folder or one a stopped backup left\n"},
+    {"restore",
+     1,
+     {{"--yes", false}, {"--dry-run", false}},
+     "  restore DIR [--yes | --dry-run]\n"
+     "                      write a backup back, each section read back and compared; with\n"
+     "                      --dry-run only say, per section, whether the phone holds the same\n"
+     "                      bytes, others, or none\n"},
+    {"verify", 1, {}, "  verify DIR          check a backup without the phone\n"},
+    {"doctor",
+     0,
+     {{"--port", true}, {"--map", true}},
+     "  doctor [--port N]   walk the chain to the phone, one line a step with the fix for what\n"
+     "                      is wrong: the link library and every place tried, Wine, its prefix,\n"
+     "                      where COMn leads, the bridge's hello, InitGBPMode\n"
+     "  doctor --map COMn=DEVICE\n"
+     "                      map Wine's COMn to DEVICE (/dev/ttyUSB0) in the registry of the\n"
+     "                      prefix the bridge uses, the way that lasts\n"},
 };
+
+constexpr const char* UsageHead =
+    "Usage: zav3ctl [--port N] [--settings FILE] [--big FIRST-LAST] [--small FIRST-LAST]\n"
+    "               [--trace] COMMAND [ARGUMENTS]\n"
+    "       zav3ctl COMMAND --help\n"
+    "       zav3ctl --help | --version\n";
+
+constexpr const char* UsageNotes =
+    "G-S is a section address in decimal (18-9). The port (1 = COM1) and the watched slot ranges\n"
+    "(--big: group 18, --small: group 2) come from the manager's settings file unless given.\n"
+    "--trace (or ZAV3_TRACE=1) prints every call to the link library on standard error.\n"
+    "TARGET is a firmware target as the options dialog offers it, or the index of one:\n";
+
+constexpr const char* UsageTail =
+    "\n"
+    "Exit status: 0 success, 1 the phone or the link failed, 2 a usage error (nothing was sent),\n"
+    "3 a file could not be read or written; 130 (143) when Ctrl-C (SIGTERM) stopped a backup or a\n"
+    "restore, after the section under way was finished.\n";
+
+std::string targetList() {
+    std::string list;
+    for (std::size_t i = 0; i < FirmwareTargetCount; ++i)
+        list += "  " + std::to_string(i) + "  " + FirmwareTargets[i] + "\n";
+    return list;
+}
 
 const CommandSpec& specOf(const std::string& command) {
     for (const CommandSpec& spec : Commands) {
@@ -63,6 +101,19 @@ const CommandSpec& specOf(const std::string& command) {
 
 } // namespace
 
+std::string usageText() {
+    std::string text = std::string(UsageHead) + "\nCommands:\n";
+    for (const CommandSpec& spec : Commands)
+        text += spec.usage;
+    return text + "\n" + UsageNotes + targetList() + UsageTail;
+}
+
+std::string commandUsage(const std::string& command) {
+    const CommandSpec& spec = specOf(command);
+    return "Usage: zav3ctl [OPTIONS] " + std::string(spec.usage).substr(2) + "\n" + UsageNotes +
+           targetList() + UsageTail;
+}
+
 std::optional<std::string> CommandLine::value(const std::string& option) const {
     const auto found = options.find(option);
     if (found == options.end())
@@ -70,46 +121,89 @@ std::optional<std::string> CommandLine::value(const std::string& option) const {
     return found->second;
 }
 
+namespace {
+
+// An argument split at its first "=" when it is a long option given as --opt=value.
+struct OptionArgument {
+    std::string name;
+    std::optional<std::string> attached;
+};
+
+OptionArgument splitOption(const std::string& arg) {
+    const std::size_t equals = arg.find('=');
+    if (arg.rfind("--", 0) != 0 || equals == std::string::npos)
+        return {arg, std::nullopt};
+    return {arg.substr(0, equals), arg.substr(equals + 1)};
+}
+
+} // namespace
+
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     std::size_t at = 1;
-    const auto valueOf = [&](const std::string& option) {
+    // The value of an option: attached by "=", or the next argument.
+    const auto valueOf = [&](const OptionArgument& option) {
+        if (option.attached)
+            return *option.attached;
         if (at + 1 >= args.size())
-            throw UsageError(option + " needs a value");
+            throw UsageError(option.name + " needs a value");
         return args[++at];
     };
+    const auto noValue = [](const OptionArgument& option) {
+        if (option.attached)
+            throw UsageError(option.name + " takes no value");
+    };
+    bool optionsEnded = false; // after "--" every argument is an argument
     for (; at < args.size() && line.command.empty(); ++at) {
-        const std::string& arg = args[at];
-        if (arg == "--help" || arg == "-h") {
+        const OptionArgument option = splitOption(args[at]);
+        const std::string& arg = option.name;
+        if (optionsEnded || arg == "-" || arg.rfind("-", 0) != 0) {
+            line.command = args[at];
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            noValue(option);
             line.help = true;
         } else if (arg == "--version") {
+            noValue(option);
             line.version = true;
+        } else if (arg == "--trace") {
+            noValue(option);
+            line.trace = true;
         } else if (arg == "--port") {
-            const std::string port = valueOf(arg);
+            const std::string port = valueOf(option);
             line.port = decimalIn(port, 0, 255);
             if (!line.port)
                 throw UsageError("'" + port + "' is no port number (1 is COM1)");
         } else if (arg == "--settings") {
-            line.settings = valueOf(arg);
-        } else if (arg.rfind("-", 0) == 0) {
-            throw UsageError("'" + arg + "' is not an option of zav3ctl");
+            line.settings = valueOf(option);
+        } else if (arg == "--big" || arg == "--small") {
+            line.options[arg] = valueOf(option);
         } else {
-            line.command = arg;
+            throw UsageError("'" + arg + "' is not an option of zav3ctl");
         }
     }
     if (line.help || line.version)
         return line;
     const CommandSpec& spec = specOf(line.command);
     for (; at < args.size(); ++at) {
-        const std::string& arg = args[at];
-        if (arg.size() > 1 && arg.rfind("-", 0) == 0) {
-            const auto option = std::find_if(spec.options.begin(), spec.options.end(),
-                                             [&](const auto& o) { return arg == o.first; });
-            if (option == spec.options.end())
-                throw UsageError("'" + arg + "' is not an option of " + spec.name);
-            line.options[arg] = option->second ? valueOf(arg) : "";
+        const OptionArgument option = splitOption(args[at]);
+        const std::string& arg = option.name;
+        if (optionsEnded || arg == "-" || arg.rfind("-", 0) != 0) {
+            line.arguments.push_back(args[at]);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            line.help = true;
+            return line;
         } else {
-            line.arguments.push_back(arg);
+            const auto known = std::find_if(spec.options.begin(), spec.options.end(),
+                                            [&](const auto& o) { return arg == o.first; });
+            if (known == spec.options.end())
+                throw UsageError("'" + arg + "' is not an option of " + spec.name);
+            if (!known->second)
+                noValue(option);
+            line.options[arg] = known->second ? valueOf(option) : "";
         }
     }
     if (line.arguments.size() != spec.arguments)
@@ -141,6 +235,10 @@ SlotSpan parseSlotSpan(const std::string& text, const char* option) {
 std::string parseFirmwareTargetArgument(const std::string& text) {
     if (const auto index = decimalIn(text, 0, static_cast<int>(FirmwareTargetCount) - 1))
         return FirmwareTargets[*index];
+    if (!text.empty() && std::all_of(text.begin(), text.end(),
+                                     [](unsigned char c) { return std::isdigit(c) != 0; }))
+        throw UsageError("'" + text + "' is no firmware target: the index of one is 0 to " +
+                         std::to_string(FirmwareTargetCount - 1) + " (zav3ctl --help lists them)");
     try {
         parseFirmwareTarget(text);
     } catch (const ZavError& error) {

@@ -12,11 +12,13 @@
 struct CommandLine {
     std::optional<int> port;             // --port N
     std::optional<std::string> settings; // --settings FILE
-    bool help = false;
+    bool trace = false;                  // --trace: every link call on standard error
+    bool help = false; // with a command: that command's help
     bool version = false;
     std::string command;
     std::vector<std::string> arguments;
-    std::map<std::string, std::string> options; // "--json" -> "", "--big" -> "9-29"
+    // "--json" -> "", "--big" -> "9-29"; --big and --small given before the command land here too
+    std::map<std::string, std::string> options;
 
     bool has(const std::string& option) const { return options.count(option) > 0; }
     std::optional<std::string> value(const std::string& option) const;
@@ -38,4 +40,6 @@ SlotSpan parseSlotSpan(const std::string& text, const char* option);
 // options dialog's seven items. Raises UsageError when the text's address is no number.
 std::string parseFirmwareTargetArgument(const std::string& text);
 
-extern const char* const UsageText;
+// The whole help, and one command's.
+std::string usageText();
+std::string commandUsage(const std::string& command);

@@ -9,12 +9,20 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <csignal>
 #endif
 
 int main(int argc, char** argv) {
 #if defined(_WIN32)
-    // "read G-S -" writes a section's bytes to standard output as they are.
+    // "read G-S -" writes a section's bytes to standard output as they are, "write G-S -" reads
+    // them from standard input.
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
+#else
+    // A file that outgrows the user's file size limit is a failed write to report, not a reason
+    // to die half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
     const CliEnvironment environment{
         runningProgramPath(),     std::cout, std::cerr, std::cin, standardInputIsTerminal(),

@@ -1,10 +1,17 @@
 // zav3ctl's commands on single sections and on the watched ranges, each the same steps as the
-// manager's command of that name: Full Refresh, Download, Upload, Clear and Convert.
+// manager's command of that name: Full Refresh, Download, Upload, Clear and Convert. Whatever
+// changes the phone is then read back and compared byte for byte with what was sent.
 
 #include "cli/cli_context.h"
 #include "cli/exit_status.h"
+#include "cli/input_files.h"
+#include "cli/interrupts.h"
+#include "cli/printable_text.h"
 #include "cli/section_listing.h"
+#include "cli/write_check.h"
+#include "link/gbp_mode_period.h"
 #include "platform/file_io.h"
+#include "platform/zav_error.h"
 #include "sections/section_probe.h"
 #include "shell/command_texts.h"
 #include "transfer/firmware_targets.h"
@@ -13,29 +20,16 @@
 #include "transfer/section_transfers.h"
 #include "transfer/transfer_sizes.h"
 #include "transfer/ufif_conversion.h"
+#include "transfer/whole_section_read.h"
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// The ranges to list: the settings' ones, with --big and --small in their place.
-SlotRanges listedRanges(const CliContext& c) {
-    SlotRanges ranges = c.ranges;
-    if (const auto big = c.line.value("--big")) {
-        const SlotSpan span = parseSlotSpan(*big, "--big");
-        ranges.firstBig = span.first;
-        ranges.bigSlots = span.count;
-    }
-    if (const auto small = c.line.value("--small")) {
-        const SlotSpan span = parseSlotSpan(*small, "--small");
-        ranges.firstSmall = span.first;
-        ranges.smallSlots = span.count;
-    }
-    if (!slotRangesFit(ranges.firstBig, ranges.bigSlots, ranges.firstSmall, ranges.smallSlots))
-        throw UsageError("the big and small slots together are more than " +
-                         std::to_string(MaxSlotRows));
-    return ranges;
+std::string addressText(SectionAddress at) {
+    return CommandTexts::sectionAddress(at.group, at.slot);
 }
 
 int statusOf(UploadOutcome outcome) {
@@ -51,43 +45,93 @@ int statusOf(UploadOutcome outcome) {
     return ExitPhoneFailed;
 }
 
+// Every watched slot in the order Full Refresh probes them.
+std::vector<SectionAddress> watchedSlots(const SlotRanges& ranges) {
+    std::vector<SectionAddress> slots;
+    for (int slot = ranges.firstBig; slot < ranges.firstBig + ranges.bigSlots; ++slot)
+        slots.push_back({BigGroup, slot});
+    for (int slot = ranges.firstSmall; slot < ranges.firstSmall + ranges.smallSlots; ++slot)
+        slots.push_back({SmallGroup, slot});
+    return slots;
+}
+
+// A write that the phone's copy does not prove: said, with what is where, for status 1.
+int notWritten(CliContext& c, SectionAddress at, const std::string& why) {
+    c.user.say("zav3ctl: section " + addressText(at) + " was not written: " + why);
+    return ExitPhoneFailed;
+}
+
+// A single-section command that went on to its end although Ctrl-C came: say so.
+void noteDeferredInterrupt(CliContext& c, SectionAddress at) {
+    if (interruptSignal() != 0)
+        c.user.say("zav3ctl: interrupted; the steps on section " + addressText(at) +
+                   " were finished first");
+}
+
 } // namespace
 
 int runList(CliContext& c) {
-    const SlotRanges ranges = listedRanges(c);
     const bool json = c.line.has("--json");
+    const bool headers = !c.line.has("--sizes-only");
+    const std::vector<SectionAddress> slots = watchedSlots(c.ranges);
     std::map<std::pair<int, int>, SectionEntry> entries;
+    std::size_t shown = 0;
     bool failed = false;
+    // Rows go out in order as their probes end; a slot that a failure left out gets its row
+    // when the listing passes it.
+    const auto print = [&](const ListedSlot& slot) {
+        c.user.endProgress();
+        c.out << (json ? sectionJson(slot) : sectionLine(slot)) << "\n" << std::flush;
+    };
+    const auto showUpTo = [&](SectionAddress at, int result) {
+        while (shown < slots.size() && !(slots[shown] == at))
+            print({slots[shown++], ListedSlot::State::NotProbed, {}, 0});
+        if (shown == slots.size())
+            return;
+        ListedSlot slot{at, headers ? ListedSlot::State::Probed : ListedSlot::State::SizeOnly,
+                        entries[{at.group, at.slot}], 0};
+        if (result < 0) {
+            failed = true;
+            slot.state = ListedSlot::State::Failed;
+            slot.error = result;
+        }
+        print(slot);
+        ++shown;
+    };
     const auto entryFor = [&entries](int group, int slot) -> SectionEntry& {
         return entries[{group, slot}];
     };
-    const auto show = [&](int group, int slot, int result) {
-        if (result < 0) {
-            failed = true;
-            return;
-        }
-        const SectionEntry& entry = entries[{group, slot}];
-        c.user.endProgress();
-        c.out << (json ? sectionJson({group, slot}, entry) : sectionLine({group, slot}, entry))
-              << "\n"
-              << std::flush;
-    };
-    if (!probeRanges(c.phone(), ranges, !c.line.has("--sizes-only"), entryFor, show))
+    if (!probeRanges(c.phone(), c.ranges, headers, entryFor,
+                     [&](int group, int slot, int result) { showUpTo({group, slot}, result); }))
         return ExitPhoneFailed;
+    while (shown < slots.size())
+        print({slots[shown++], ListedSlot::State::NotProbed, {}, 0});
     return failed ? ExitPhoneFailed : ExitSuccess;
 }
 
 int runRead(CliContext& c) {
     const SectionAddress at = parseSectionAddress(c.line.arguments[0]);
     const std::string& file = c.line.arguments[1];
-    Bytes buffer(DownloadBufferSize);
-    const auto n = readSection(c.phone(), at, buffer);
-    if (!n)
+    const PhoneSession session = c.phone();
+    c.user.status(CommandTexts::DownloadingData);
+    if (!enterGbpMode(session))
+        return ExitPhoneFailed;
+    WholeSection section;
+    {
+        const GbpModePeriod period(session);
+        section = readWholeSection(session, at);
+    }
+    if (section.found == WholeSection::Found::Missing) {
+        c.user.say("zav3ctl: the phone holds no section " + addressText(at));
+        return ExitPhoneFailed;
+    }
+    if (section.found == WholeSection::Found::Failed)
         return ExitPhoneFailed;
     if (file == "-")
-        c.out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(*n));
+        c.out.write(reinterpret_cast<const char*>(section.bytes.data()),
+                    static_cast<std::streamsize>(section.bytes.size()));
     else
-        writeFileBytes(file, buffer.data(), *n);
+        writeFileBytes(file, section.bytes.data(), section.bytes.size());
     c.user.status(CommandTexts::Downloaded);
     return ExitSuccess;
 }
@@ -99,32 +143,57 @@ int runWrite(CliContext& c) {
     if (convertTo && c.line.has("--no-convert"))
         throw UsageError("--convert and --no-convert exclude each other");
     const std::string target = convertTo ? parseFirmwareTargetArgument(*convertTo) : "";
-    // A file that cannot be read, or a UFIF 2.0 program without an answer to the conversion
-    // question, stops here, before the phone is bound.
-    const FilePrefix start = readFilePrefix(file, UploadBufferSize);
+    // The file is read once, and what cannot be sent stops here, before the phone is bound: a
+    // file that cannot be read, one too long for the section, or a UFIF 2.0 program without an
+    // answer to the conversion question.
+    const FilePrefix image = readInputFile(file, UploadBufferSize, c.in);
+    const std::string shownFile = file == "-" ? "standard input" : printableText(file);
+    const std::uint64_t limit = uploadLimitFor(at.group);
+    if (image.fileLength > limit)
+        throw UsageError(std::string("Can't uplod - file too big! (") + shownFile + " holds " +
+                         (file == "-" ? "more than " + std::to_string(limit)
+                                      : std::to_string(image.fileLength)) +
+                         " bytes; section " + addressText(at) + " takes at most " +
+                         std::to_string(limit) + ")");
     const bool answered = convertTo || c.line.has("--no-convert");
-    if (!answered && isUfif20Image(start.bytes.data(), start.bytes.size()))
-        throw UsageError(file + " is a UFIF 2.0 program: convert it with --convert TARGET, or "
-                                "send it as it is with --no-convert");
+    if (!answered && isUfif20Image(image.bytes.data(), image.bytes.size()))
+        throw UsageError(shownFile + " is a UFIF 2.0 program: convert it with --convert TARGET, "
+                                     "or send it as it is with --no-convert");
     UploadChoices choices;
     choices.askConversion = [convertTo] {
         return convertTo ? ConversionAnswer::Convert : ConversionAnswer::AsIs;
     };
     choices.firmwareTarget = [&target] { return target; };
+    const PhoneSession session = c.phone();
+    const InterruptDeferral deferral;
+    // Success is said below, once the phone's copy has been compared with what was sent.
+    c.user.setQuiet(true);
+    c.user.status(CommandTexts::UploadingData);
     SectionEntry entry;
-    return statusOf(uploadFile(c.phone(), at, file, choices, {true, entry}));
+    const int status = statusOf(uploadImage(session, at, image, choices, {true, entry}));
+    noteDeferredInterrupt(c, at);
+    if (status == ExitUsage)
+        return status;
+    if (const auto problem = writeProblem(session, c.sent, at))
+        return notWritten(c, at, *problem);
+    if (status != ExitSuccess)
+        return status;
+    c.user.say(CommandTexts::UploadedSuccessfully);
+    return ExitSuccess;
 }
 
 int runErase(CliContext& c) {
     const SectionAddress at = parseSectionAddress(c.line.arguments[0]);
     SectionEntry entry;
     c.user.resetErrors();
-    if (!eraseSection(c.phone(), at, {true, entry}) || c.user.errorShown())
+    const InterruptDeferral deferral;
+    const bool erased = eraseSection(c.phone(), at, {true, entry});
+    noteDeferredInterrupt(c, at);
+    if (!erased || c.user.errorShown())
         return ExitPhoneFailed;
     if (entry.kind != SectionKind::Empty) {
-        c.user.say("zav3ctl: the phone still holds section " +
-                   CommandTexts::sectionAddress(at.group, at.slot) + " after the erase (" +
-                   std::to_string(entry.size) + " bytes)");
+        c.user.say("zav3ctl: the phone still holds section " + addressText(at) +
+                   " after the erase (" + std::to_string(entry.size) + " bytes)");
         return ExitPhoneFailed;
     }
     return ExitSuccess;
@@ -140,13 +209,44 @@ int runConvert(CliContext& c) {
     else
         throw UsageError("the settings choose no firmware target: give one with --target");
     const std::string copy = c.line.value("--copy").value_or(ScratchProgramName);
+    const std::string original = copy + ".orig";
     const PhoneSession session = c.phone();
+    const InterruptDeferral deferral;
     SectionEntry entry;
     SectionEntry erased;
+    std::string refused;
+    // Only a UFIF 2.0 program is converted: anything else would be erased and written back for
+    // nothing, at the risk of losing it. Its bytes as read are kept before the erase.
+    const auto accept = [&](const std::uint8_t* image, std::size_t n) {
+        if (!isUfif20Image(image, n)) {
+            refused = "section " + addressText(at) + " holds no UFIF 2.0 program; nothing was "
+                                                     "changed";
+            return false;
+        }
+        writeFileBytes(original, image, n);
+        return true;
+    };
     const auto erase = [&] { eraseSection(session, at, {true, erased}); };
-    const UploadOutcome outcome =
-        convertSection(session, at, [&target] { return target; }, copy, erase, {true, entry});
-    if (outcome == UploadOutcome::UploadError)
-        c.user.say("zav3ctl: the converted program is kept in " + copy);
+    const UploadOutcome outcome = convertSection(
+        session, at, [&target] { return target; }, copy, erase, {true, entry}, accept);
+    noteDeferredInterrupt(c, at);
+    if (!refused.empty()) {
+        c.user.say("zav3ctl: " + refused);
+        return ExitPhoneFailed;
+    }
+    if (outcome == UploadOutcome::NotSent) {
+        const auto size = c.sent.lastSize(at);
+        if (size && *size > static_cast<int>(ConvertBufferSize))
+            throw UsageError("section " + addressText(at) + " holds " + std::to_string(*size) +
+                             " bytes, more than convert takes (" +
+                             std::to_string(ConvertBufferSize) + "); nothing was changed");
+        return ExitPhoneFailed;
+    }
+    if (const auto problem = writeProblem(session, c.sent, at)) {
+        c.user.say("zav3ctl: section " + addressText(at) + " was not written back: " + *problem +
+                   ". The converted program is in " + printableText(copy) +
+                   ", the program as it was in " + printableText(original));
+        return ExitPhoneFailed;
+    }
     return statusOf(outcome);
 }

@@ -2,13 +2,29 @@
 # is a library the tests drive in-process.
 set(ZAV_CLI_SOURCES
   src/cli/backup_commands.cpp
+  src/cli/backup_check.cpp
+  src/cli/restore_commands.cpp
+  src/cli/backup_folder.cpp
+  src/cli/input_files.cpp
+  src/cli/interrupts.cpp
+  src/cli/printable_text.cpp
+  src/cli/sent_writes.cpp
+  src/cli/write_check.cpp
   src/cli/backup_manifest.cpp
+  src/cli/bounded_run.cpp
   src/cli/cli_user.cpp
+  src/cli/com_port_mapping.cpp
   src/cli/command_line.cpp
+  src/cli/device_access.cpp
+  src/cli/doctor_checks.cpp
+  src/cli/doctor_command.cpp
+  src/cli/doctor_line.cpp
+  src/cli/doctor_map.cpp
   src/cli/json_text.cpp
   src/cli/number_text.cpp
   src/cli/section_commands.cpp
   src/cli/section_listing.cpp
   src/cli/terminal.cpp
+  src/cli/wine_setup.cpp
   src/cli/zav3ctl_run.cpp
 )

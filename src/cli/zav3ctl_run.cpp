@@ -1,9 +1,14 @@
 #include "cli/zav3ctl_run.h"
 
 #include "cli/cli_context.h"
+#include "cli/doctor_command.h"
 #include "cli/exit_status.h"
+#include "cli/input_files.h"
+#include "cli/printable_text.h"
 #include "link/library_search.h"
+#include "link/link_trace.h"
 #include "platform/file_io.h"
+#include "sections/section_table.h"
 #include "platform/ini_file.h"
 #include "platform/zav_error.h"
 #include "shell/settings_keys.h"
@@ -17,22 +22,55 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* VersionText = "zav3ctl (ZAV3 Manager 1.7.1)";
+// The project's version, given by the build.
+constexpr const char* VersionText = "zav3ctl (ZAV3 Manager) " ZAV_VERSION;
 
 using CommandRun = int (*)(CliContext&);
 
 const std::map<std::string, CommandRun> CommandRuns = {
     {"list", runList},       {"read", runRead},     {"write", runWrite},     {"erase", runErase},
-    {"convert", runConvert}, {"backup", runBackup}, {"restore", runRestore},
+    {"convert", runConvert}, {"backup", runBackup}, {"restore", runRestore}, {"verify", runVerify},
+    {"doctor", runDoctor},
 };
 
-// The manager's settings file: the one given, or the one the manager beside this program uses.
-std::string settingsPathFor(const CommandLine& line, const std::string& programPath) {
-    if (line.settings) {
-        readTextLines(*line.settings); // a file named on the command line must be there
-        return *line.settings;
+// The manager's settings file, read once: the one given, which must be there, or the one the
+// manager beside this program uses, when there is one.
+IniFile readSettings(const CommandLine& line, const std::string& programPath) {
+    if (line.settings)
+        return {*line.settings, readSettingsLines(*line.settings)};
+    const std::string path =
+        settingsFileForProgram((fs::path(programPath).parent_path() / "zav3manager").string());
+    std::error_code error;
+    if (!fs::exists(path, error))
+        return {path, {}};
+    return {path, readSettingsLines(path)};
+}
+
+// The settings' ranges, with --big and --small in their place.
+SlotRanges rangesFor(const CommandLine& line, SlotRanges ranges) {
+    if (const auto big = line.value("--big")) {
+        const SlotSpan span = parseSlotSpan(*big, "--big");
+        ranges.firstBig = span.first;
+        ranges.bigSlots = span.count;
     }
-    return settingsFileForProgram((fs::path(programPath).parent_path() / "zav3manager").string());
+    if (const auto small = line.value("--small")) {
+        const SlotSpan span = parseSlotSpan(*small, "--small");
+        ranges.firstSmall = span.first;
+        ranges.smallSlots = span.count;
+    }
+    if (!slotRangesFit(ranges.firstBig, ranges.bigSlots, ranges.firstSmall, ranges.smallSlots))
+        throw UsageError("the big and small slots together are more than " +
+                         std::to_string(MaxSlotRows));
+    return ranges;
+}
+
+// Data that did not reach standard output is a failed file write.
+int checkedOutput(std::ostream& out, std::ostream& err, int status) {
+    out.flush();
+    if (out)
+        return status;
+    err << "zav3ctl: cannot write standard output\n";
+    return ExitFileFailed;
 }
 
 // The port as the manager passes it: the selected COM item plus one, 0 for none.
@@ -60,6 +98,10 @@ PhoneSession CliContext::phone() {
             throw PhoneUnavailable{};
         }
         bound_ = true;
+        LinkObserver trace;
+        if (line.trace || traceRequestedByEnvironment())
+            trace = [this](const LinkCall& call) { user.say(linkTraceLine(call)); };
+        sent.listen(link_, trace);
     }
     return {link_, user};
 }
@@ -73,17 +115,15 @@ int runZav3ctl(const std::vector<std::string>& args, const CliEnvironment& envir
         err << "zav3ctl: " << error.what() << "\n(zav3ctl --help shows how to use it)\n";
         return ExitUsage;
     }
-    if (line.help) {
-        environment.out << UsageText;
-        return ExitSuccess;
-    }
-    if (line.version) {
-        environment.out << VersionText << "\n";
-        return ExitSuccess;
+    if (line.help || line.version) {
+        environment.out << (line.version ? std::string(VersionText) + "\n"
+                            : line.command.empty() ? usageText()
+                                                   : commandUsage(line.command));
+        return checkedOutput(environment.out, err, ExitSuccess);
     }
 
     try {
-        const IniFile settings(settingsPathFor(line, environment.programPath));
+        const IniFile settings = readSettings(line, environment.programPath);
         CliUser user(err, environment.errorIsTerminal,
                      line.port ? *line.port : portFromSettings(settings));
         const std::string programDir = fs::path(environment.programPath).parent_path().string();
@@ -94,10 +134,11 @@ int runZav3ctl(const std::vector<std::string>& args, const CliEnvironment& envir
             };
         CliContext context(line, user, environment.out, environment.in, environment.inputIsTerminal,
                            bind);
-        context.ranges = readSlotRanges(settings);
         context.firmwareTargetIndex = firmwareTargetFromSettings(settings);
+        context.programDir = programDir;
         try {
-            return CommandRuns.at(line.command)(context);
+            context.ranges = rangesFor(line, readSlotRanges(settings));
+            return checkedOutput(environment.out, err, CommandRuns.at(line.command)(context));
         } catch (const UsageError& error) {
             user.say(std::string("zav3ctl: ") + error.what());
             return ExitUsage;
@@ -105,7 +146,7 @@ int runZav3ctl(const std::vector<std::string>& args, const CliEnvironment& envir
             return ExitPhoneFailed;
         }
     } catch (const ZavError& error) {
-        err << "zav3ctl: " << error.what() << "\n";
+        err << "zav3ctl: " << printableText(error.what()) << "\n";
         return ExitFileFailed;
     }
 }

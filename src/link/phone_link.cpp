@@ -74,24 +74,32 @@ std::string PhoneLink::libraryFileName() {
 #endif
 }
 
-bool PhoneLink::bindLibrary(const std::vector<std::string>& folders) {
-    release();
-    attempts_.clear();
+std::vector<std::string> PhoneLink::libraryPlaces(const std::vector<std::string>& folders) {
+    std::vector<std::string> places;
     for (const std::string& folder : folders) {
         if (folder.empty())
             continue;
-        for (const std::string& name : libraryNamesInAFolder()) {
-            const std::string path = (std::filesystem::path(folder) / name).string();
-            std::error_code error;
-            if (!std::filesystem::exists(path, error)) {
-                attempts_.push_back({path, "no such file"});
-                continue;
-            }
-            const bool bound =
-                name == WindowsLibraryName ? bindDll(path, folders) : bindFile(path, path);
-            if (bound)
-                return true;
+        for (const std::string& name : libraryNamesInAFolder())
+            places.push_back((std::filesystem::path(folder) / name).string());
+    }
+    return places;
+}
+
+bool PhoneLink::isWindowsLibrary(const std::string& path) {
+    return std::filesystem::path(path).filename() == WindowsLibraryName;
+}
+
+bool PhoneLink::bindLibrary(const std::vector<std::string>& folders) {
+    release();
+    attempts_.clear();
+    for (const std::string& path : libraryPlaces(folders)) {
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) {
+            attempts_.push_back({path, "no such file"});
+            continue;
         }
+        if (isWindowsLibrary(path) ? bindDll(path, folders) : bindFile(path, path))
+            return true;
     }
     const std::string name = libraryFileName();
     return bindFile(name + " (the system's library search)", name);
@@ -162,39 +170,83 @@ void PhoneLink::release() {
 
 long PhoneLink::bridgeProcessId() const { return bridge_ ? bridge_->processId() : 0; }
 
+std::uint16_t PhoneLink::entryPoints() const {
+    if (!bridge_)
+        return bound_ ? entryPointMask(entry_) : 0;
+    std::uint16_t mask = 0;
+    for (int number = 1; number <= bridge::OpCount; ++number) {
+        const auto op = static_cast<bridge::Op>(number);
+        mask |= bridge_->has(op) ? bridge::maskBit(op) : 0;
+    }
+    return mask;
+}
+
+namespace {
+
+template <typename Invoke>
+int observed(const LinkObserver& observer, LinkCall call, Invoke&& invoke) {
+    if (!observer)
+        return invoke();
+    const auto start = std::chrono::steady_clock::now();
+    call.result = invoke();
+    call.took = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    observer(call);
+    return call.result;
+}
+
+} // namespace
+
 int PhoneLink::InitGBPMode(int port) const {
-    if (bridge_)
-        return bridge_->call(request(bridge::Op::InitGBPMode, 0, 0, port), nullptr, nullptr);
-    return entry_.InitGBPMode ? entry_.InitGBPMode(port) : -1;
+    return observed(observer_, {"InitGBPMode", port}, [&] {
+        if (bridge_)
+            return bridge_->call(request(bridge::Op::InitGBPMode, 0, 0, port), nullptr, nullptr);
+        return entry_.InitGBPMode ? entry_.InitGBPMode(port) : -1;
+    });
 }
 
 int PhoneLink::EndGBPMode() const {
-    if (bridge_)
-        return bridge_->call(request(bridge::Op::EndGBPMode, 0, 0, 0), nullptr, nullptr);
-    return entry_.EndGBPMode ? entry_.EndGBPMode() : -1;
+    return observed(observer_, {"EndGBPMode"}, [&] {
+        if (bridge_)
+            return bridge_->call(request(bridge::Op::EndGBPMode, 0, 0, 0), nullptr, nullptr);
+        return entry_.EndGBPMode ? entry_.EndGBPMode() : -1;
+    });
 }
 
 int PhoneLink::ReadNVMFile(int group, int slot, void* buffer, int size) const {
-    if (bridge_)
-        return bridge_->call(request(bridge::Op::ReadNVMFile, group, slot, size), nullptr, buffer);
-    return entry_.ReadNVMFile ? entry_.ReadNVMFile(asByte(group), asByte(slot), buffer, size) : -1;
+    return observed(observer_, {"ReadNVMFile", 0, group, slot, size, buffer}, [&] {
+        if (bridge_)
+            return bridge_->call(request(bridge::Op::ReadNVMFile, group, slot, size), nullptr,
+                                 buffer);
+        return entry_.ReadNVMFile ? entry_.ReadNVMFile(asByte(group), asByte(slot), buffer, size)
+                                  : -1;
+    });
 }
 
 int PhoneLink::WriteNVMFile(int group, int slot, const void* data, int length) const {
-    if (bridge_)
-        return bridge_->call(request(bridge::Op::WriteNVMFile, group, slot, length), data, nullptr);
-    return entry_.WriteNVMFile ? entry_.WriteNVMFile(asByte(group), asByte(slot), data, length)
-                               : -1;
+    return observed(observer_, {"WriteNVMFile", 0, group, slot, length, data}, [&] {
+        if (bridge_)
+            return bridge_->call(request(bridge::Op::WriteNVMFile, group, slot, length), data,
+                                 nullptr);
+        return entry_.WriteNVMFile ? entry_.WriteNVMFile(asByte(group), asByte(slot), data, length)
+                                   : -1;
+    });
 }
 
 int PhoneLink::ClearNVMFile(int group, int slot) const {
-    if (bridge_)
-        return bridge_->call(request(bridge::Op::ClearNVMFile, group, slot, 0), nullptr, nullptr);
-    return entry_.ClearNVMFile ? entry_.ClearNVMFile(asByte(group), asByte(slot)) : -1;
+    return observed(observer_, {"ClearNVMFile", 0, group, slot}, [&] {
+        if (bridge_)
+            return bridge_->call(request(bridge::Op::ClearNVMFile, group, slot, 0), nullptr,
+                                 nullptr);
+        return entry_.ClearNVMFile ? entry_.ClearNVMFile(asByte(group), asByte(slot)) : -1;
+    });
 }
 
 int PhoneLink::GetNVMFileSize(int group, int slot) const {
-    if (bridge_)
-        return bridge_->call(request(bridge::Op::GetNVMFileSize, group, slot, 0), nullptr, nullptr);
-    return entry_.GetNVMFileSize ? entry_.GetNVMFileSize(asByte(group), asByte(slot)) : -1;
+    return observed(observer_, {"GetNVMFileSize", 0, group, slot}, [&] {
+        if (bridge_)
+            return bridge_->call(request(bridge::Op::GetNVMFileSize, group, slot, 0), nullptr,
+                                 nullptr);
+        return entry_.GetNVMFileSize ? entry_.GetNVMFileSize(asByte(group), asByte(slot)) : -1;
+    });
 }

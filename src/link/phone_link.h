@@ -4,11 +4,27 @@
 #include "link/loaded_library.h"
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class BridgeLink;
+
+// One call to the library as it answered: which entry point, its arguments, its result and how
+// long it took. `data` is the bytes written, or the buffer a read filled.
+struct LinkCall {
+    const char* name = "";
+    int port = 0;
+    int group = -1;
+    int slot = -1;
+    int length = 0;
+    const void* data = nullptr;
+    int result = 0;
+    std::chrono::microseconds took{0};
+};
+using LinkObserver = std::function<void(const LinkCall&)>;
 
 // The binding of the phone link library: its six entry points, in this process or served by the
 // bridge program. Group and slot travel as unsigned bytes; every result is a signed 32-bit
@@ -28,6 +44,12 @@ public:
     // ReadNVMFile are found; the other three may be missing.
     bool bindLibrary(const std::vector<std::string>& folders);
 
+    // The files bindLibrary looks for, in its order, before the system's library search.
+    static std::vector<std::string> libraryPlaces(const std::vector<std::string>& folders);
+
+    // Whether the file at the path is taken as a Windows gbp.dll (by its name).
+    static bool isWindowsLibrary(const std::string& path);
+
     // Every place bindLibrary tried, in order, and why it did not bind there; the last one is
     // the place it bound, with an empty reason, when it did.
     struct Attempt {
@@ -46,6 +68,9 @@ public:
     // The bridge's process while a bridge serves the library, else 0.
     long bridgeProcessId() const;
 
+    // The entry points the bound library has, as a mask of bridge::maskBit; 0 when unbound.
+    std::uint16_t entryPoints() const;
+
     // Unloads the library or ends the bridge, if either is there.
     void release();
 
@@ -59,6 +84,10 @@ public:
     int WriteNVMFile(int group, int slot, const void* data, int length) const;
     int ClearNVMFile(int group, int slot) const;
     int GetNVMFileSize(int group, int slot) const;
+
+    // Hears of every call once it has answered (a trace, or a command that checks a write's own
+    // answer); none by default.
+    void setObserver(LinkObserver observer) { observer_ = std::move(observer); }
 
     // The platform's own name of the library: libgbp.so, gbp.dll or libgbp.dylib.
     static std::string libraryFileName();
@@ -74,6 +103,7 @@ private:
     bool bound_ = false;
     std::vector<Attempt> attempts_;
     std::chrono::milliseconds bridgeWait_{60000};
+    LinkObserver observer_;
 };
 
 extern const char* const UnableToOpenGbpText; // "Unable to open GPB.DLL"

@@ -1,5 +1,6 @@
 list(APPEND ZAV_CORE_SOURCES
   src/link/phone_link.cpp
+  src/link/link_trace.cpp
   src/link/link_idle.cpp
   src/link/library_search.cpp
   src/link/phone_session.cpp
@@ -12,5 +13,5 @@ list(APPEND ZAV_CORE_SOURCES
 if(WIN32)
   list(APPEND ZAV_CORE_SOURCES src/link/child_process_windows.cpp)
 else()
-  list(APPEND ZAV_CORE_SOURCES src/link/child_process_posix.cpp)
+  list(APPEND ZAV_CORE_SOURCES src/link/child_process_posix.cpp src/link/wine_loader.cpp)
 endif()

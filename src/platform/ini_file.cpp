@@ -17,21 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The file a path finally names, through any symbolic links, so that a write replaces the
-// linked file and leaves the link itself in place.
-fs::path linkTarget(const fs::path& path) {
-    fs::path target = path;
-    std::error_code error;
-    // As many hops as the system itself follows before it gives up on a loop.
-    for (int hops = 0; hops < 40 && fs::is_symlink(target, error); ++hops) {
-        const fs::path next = fs::read_symlink(target, error);
-        if (error)
-            break;
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    return target;
-}
-
 // Whether the user may change an existing file: it has a write permission at all (so even an
 // administrator, whom the system lets write anything, leaves a read-only file alone), and the
 // system lets this user write it.
@@ -67,36 +52,23 @@ std::vector<std::string> linesToRewrite(const fs::path& file, const std::string&
     }
 }
 
-// The new text goes to a file beside the old one, which it then replaces in one step, so a write
-// that fails half-way leaves the old settings whole. The new file takes the old one's
-// permissions. Where the folder takes no new file but the file itself may be written, it is
-// written in place.
+// The new text replaces the file whole (see writeTextLinesCrlf), so a write that fails half-way
+// leaves the old settings whole. Where the folder takes no new file but the file itself may be
+// written, it is written in place.
 void replaceFile(const fs::path& file, const std::vector<std::string>& lines,
                  const std::string& shownPath) {
     std::error_code ignored;
     const bool existed = fs::exists(file, ignored);
-    const fs::path staging = file.string() + ".new";
     try {
-        writeTextLinesCrlf(staging.string(), lines);
+        writeTextLinesCrlf(file.string(), lines);
     } catch (const ZavError&) {
-        fs::remove(staging, ignored);
         if (!existed)
             throw ZavError(formatMessage(UnableToWriteText, shownPath));
         try {
-            writeTextLinesCrlf(file.string(), lines);
-            return;
+            overwriteFileInPlace(file.string(), crlfText(lines));
         } catch (const ZavError&) {
             throw ZavError(formatMessage(UnableToWriteText, shownPath));
         }
-    }
-    std::error_code error;
-    if (existed)
-        fs::permissions(staging, fs::status(file, ignored).permissions(), error);
-    if (!error)
-        fs::rename(staging, file, error);
-    if (error) {
-        fs::remove(staging, ignored);
-        throw ZavError(formatMessage(UnableToWriteText, shownPath));
     }
 }
 
@@ -104,6 +76,8 @@ void replaceFile(const fs::path& file, const std::vector<std::string>& lines,
 
 std::optional<std::string> IniFile::readString(const std::string& section,
                                                const std::string& key) const {
+    if (snapshot_)
+        return iniValue(*snapshot_, section, key);
     try {
         return iniValue(readTextLines(path_), section, key);
     } catch (const ZavError&) {
@@ -121,10 +95,12 @@ std::int32_t IniFile::readInteger(const std::string& section, const std::string&
 
 void IniFile::writeString(const std::string& section, const std::string& key,
                           const std::string& value) {
-    const fs::path file = linkTarget(path_);
+    const fs::path file = finalLinkTarget(path_);
     std::vector<std::string> lines = linesToRewrite(file, path_);
     setIniValue(lines, section, key, value);
     replaceFile(file, lines, path_);
+    if (snapshot_)
+        setIniValue(*snapshot_, section, key, value);
 }
 
 void IniFile::writeInteger(const std::string& section, const std::string& key, std::int32_t value) {

@@ -16,6 +16,11 @@ class IniFile {
 public:
     explicit IniFile(std::string path) : path_(std::move(path)) {}
 
+    // The file's lines as they were read once, answered from memory from then on: for a reader
+    // that must not read a file twice (it may be a pipe) or at any length.
+    IniFile(std::string path, std::vector<std::string> lines)
+        : path_(std::move(path)), snapshot_(std::move(lines)) {}
+
     const std::string& path() const { return path_; }
 
     // A file that is missing or cannot be read has no keys.
@@ -32,6 +37,7 @@ public:
 
 private:
     std::string path_;
+    std::optional<std::vector<std::string>> snapshot_;
 };
 
 extern const char* const UnableToWriteText; // "Unable to write to %s"

@@ -32,11 +32,14 @@ UploadOutcome uploadFile(const PhoneSession& session, SectionAddress at, const s
                          const UploadChoices& choices, const ProbeInto& probe) {
     LinkIdle = false;
     session.user.status(CommandTexts::UploadingData);
+    return uploadImage(session, at, readFilePrefix(path, UploadBufferSize), choices, probe);
+}
 
-    const FilePrefix file = readFilePrefix(path, UploadBufferSize);
+UploadOutcome uploadImage(const PhoneSession& session, SectionAddress at, const FilePrefix& file,
+                          const UploadChoices& choices, const ProbeInto& probe) {
     Bytes buffer(UploadBufferSize);
-    std::copy(file.bytes.begin(), file.bytes.end(), buffer.begin());
-    const std::size_t n = file.bytes.size();
+    const std::size_t n = std::min(file.bytes.size(), buffer.size());
+    std::copy_n(file.bytes.begin(), n, buffer.begin());
 
     if (const auto headerOffset = isUfif20Image(buffer.data(), n)) {
         const ConversionAnswer answer = choices.askConversion();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/phone_session.h"
+#include "platform/file_io.h"
 #include "sections/section_probe.h"
 #include "sections/slot_map.h"
 
@@ -39,6 +40,12 @@ enum class UploadOutcome {
 // firmware target whose address is no number.
 UploadOutcome uploadFile(const PhoneSession& session, SectionAddress at, const std::string& path,
                          const UploadChoices& choices, const ProbeInto& probe);
+
+// The same steps for a file whose first bytes have been read already (at most the upload buffer's
+// 65536, with the whole length), so that a file is read only once, or standard input is sent;
+// from the conversion on, after the caller's "Uploading data...".
+UploadOutcome uploadImage(const PhoneSession& session, SectionAddress at, const FilePrefix& file,
+                          const UploadChoices& choices, const ProbeInto& probe);
 
 // Turns a UFIF 2.0 image whose header is at headerOffset into a UFIF 2.1 image for the target,
 // with the status texts "Converting data..." and "Convert done!".

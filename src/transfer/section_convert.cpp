@@ -40,7 +40,7 @@ bool fitsConvertBuffer(const PhoneSession& session, SectionAddress at, std::size
 UploadOutcome convertSection(const PhoneSession& session, SectionAddress at,
                              const std::function<std::string()>& firmwareTarget,
                              const std::string& scratchPath, const std::function<void()>& erase,
-                             const ProbeInto& probe) {
+                             const ProbeInto& probe, const AcceptRead& accept) {
     Bytes buffer(ConvertBufferSize);
     const auto n = readSection(session, at, buffer, [&session, at](std::size_t read) {
         return fitsConvertBuffer(session, at, read);
@@ -48,6 +48,8 @@ UploadOutcome convertSection(const PhoneSession& session, SectionAddress at,
     if (!n)
         return UploadOutcome::NotSent;
     session.user.status(CommandTexts::Downloaded);
+    if (accept && !accept(buffer.data(), *n))
+        return UploadOutcome::NotSent;
 
     if (const auto headerOffset = isUfif20Image(buffer.data(), *n))
         convertImage(session.user, buffer.data(), *n, *headerOffset, firmwareTarget());

@@ -5,6 +5,8 @@
 #include "sections/slot_map.h"
 #include "transfer/program_upload.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -16,10 +18,15 @@
 // create file %s" when the copy cannot be made (before the erase) and "'%s' is not a valid
 // integer value" for a target whose address is no number (before the copy). An image that could
 // not be written back after the erase counts as an upload error.
+//
+// `accept`, when given, sees the section as read, before it is converted, copied or erased; false
+// stops the command there with nothing changed (a caller that converts only UFIF 2.0 programs,
+// or keeps the original bytes too).
+using AcceptRead = std::function<bool(const std::uint8_t* image, std::size_t n)>;
 UploadOutcome convertSection(const PhoneSession& session, SectionAddress at,
                              const std::function<std::string()>& firmwareTarget,
                              const std::string& scratchPath, const std::function<void()>& erase,
-                             const ProbeInto& probe);
+                             const ProbeInto& probe, const AcceptRead& accept = {});
 
 // The scratch file of Convert, in the current folder.
 inline constexpr const char* ScratchProgramName = "temp.prg";

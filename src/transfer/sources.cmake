@@ -3,6 +3,7 @@ list(APPEND ZAV_CORE_SOURCES
   src/transfer/section_transfers.cpp
   src/transfer/program_upload.cpp
   src/transfer/section_convert.cpp
+  src/transfer/whole_section_read.cpp
   src/transfer/firmware_targets.cpp
 )
 list(APPEND ZAV_GUI_SOURCES

@@ -9,6 +9,16 @@ namespace recording_link {
 namespace {
 
 GbpEntryPoints real;
+int failingPlace = -1;
+std::function<void(const std::string&)> everyCall;
+
+// Logs the call; true when it is the one to fail.
+bool logged(std::string text) {
+    calls().push_back(std::move(text));
+    if (everyCall)
+        everyCall(calls().back());
+    return static_cast<int>(calls().size()) - 1 == failingPlace;
+}
 
 std::string callText(const char* name, std::initializer_list<int> args) {
     std::string text = std::string(name) + "(";
@@ -19,32 +29,34 @@ std::string callText(const char* name, std::initializer_list<int> args) {
 
 extern "C" {
 int recordInit(int port) {
-    calls().push_back(callText("InitGBPMode", {port}));
-    return real.InitGBPMode(port);
+    return logged(callText("InitGBPMode", {port})) ? 1 : real.InitGBPMode(port);
 }
 int recordEnd() {
-    calls().push_back("EndGBPMode()");
-    return real.EndGBPMode();
+    const bool fail = logged("EndGBPMode()");
+    const int result = real.EndGBPMode();
+    return fail ? -1 : result;
 }
 int recordRead(unsigned char g, unsigned char s, void* b, int n) {
-    calls().push_back(callText("ReadNVMFile", {g, s, n}));
-    return real.ReadNVMFile(g, s, b, n);
+    return logged(callText("ReadNVMFile", {g, s, n})) ? -7 : real.ReadNVMFile(g, s, b, n);
 }
 int recordWrite(unsigned char g, unsigned char s, const void* d, int n) {
-    calls().push_back(callText("WriteNVMFile", {g, s, n}));
-    return real.WriteNVMFile(g, s, d, n);
+    return logged(callText("WriteNVMFile", {g, s, n})) ? -1 : real.WriteNVMFile(g, s, d, n);
 }
 int recordClear(unsigned char g, unsigned char s) {
-    calls().push_back(callText("ClearNVMFile", {g, s}));
-    return real.ClearNVMFile(g, s);
+    return logged(callText("ClearNVMFile", {g, s})) ? -1 : real.ClearNVMFile(g, s);
 }
 int recordSize(unsigned char g, unsigned char s) {
-    calls().push_back(callText("GetNVMFileSize", {g, s}));
-    return real.GetNVMFileSize(g, s);
+    return logged(callText("GetNVMFileSize", {g, s})) ? -7 : real.GetNVMFileSize(g, s);
 }
 }
 
 } // namespace
+
+void failCallAt(int place) { failingPlace = place; }
+
+void onEveryCall(std::function<void(const std::string& call)> action) {
+    everyCall = std::move(action);
+}
 
 std::vector<std::string>& calls() {
     static std::vector<std::string> log;

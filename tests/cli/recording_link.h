@@ -2,6 +2,7 @@
 
 #include "link/gbp_entry_points.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,13 @@ namespace recording_link {
 GbpEntryPoints entryPoints(const std::string& libraryFolder);
 
 std::vector<std::string>& calls();
+
+// Makes the call at this place in the log (0 for the first) fail, as a phone that does not
+// answer would: InitGBPMode answers 1, size and read -7, write and erase -1 without storing
+// anything; EndGBPMode still ends the period but answers -1. A negative place fails none.
+void failCallAt(int place);
+
+// Runs for every call as it is logged, before it goes to the phone (none when empty).
+void onEveryCall(std::function<void(const std::string& call)> action);
 
 } // namespace recording_link

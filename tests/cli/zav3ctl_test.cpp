@@ -1,87 +1,19 @@
 // zav3ctl's commands against the emulated phone of the built libgbp.so, each call logged: what
 // they print, what they leave in files and in the phone, and how they end.
 
-#include "recording_link.h"
+#include "zav3ctl_fixture.h"
 
 #include "cli/cli_user.h"
-#include "cli/zav3ctl_run.h"
-#include "link/phone_link.h"
 #include "platform/little_endian.h"
-#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Calls = std::vector<std::string>;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-    Calls calls;
-};
-
-Calls inGbpMode(const Calls& calls) {
-    Calls period{"InitGBPMode(1)"};
-    period.insert(period.end(), calls.begin(), calls.end());
-    period.push_back("EndGBPMode()");
-    return period;
-}
-
-Calls joined(const std::vector<Calls>& parts) {
-    Calls all;
-    for (const Calls& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-std::map<std::string, std::vector<std::uint8_t>> filesIn(const fs::path& folder) {
-    std::map<std::string, std::vector<std::uint8_t>> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".bin")
-            files[entry.path().filename().string()] = readBytes(entry.path());
-    return files;
-}
-
-class Zav3ctl : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // The demo phone, made by the emulated phone on its first entry into GBP mode.
-        run({"list", "--sizes-only", "--big", "9-9", "--small", "10-10"});
-        ASSERT_TRUE(fs::is_directory(memory));
-    }
-
-    Outcome run(std::vector<std::string> args, const std::string& input = "",
-                bool terminal = false) {
-        recording_link::calls().clear();
-        std::ostringstream out;
-        std::ostringstream err;
-        std::istringstream in(input);
-        args.insert(args.begin(), "zav3ctl");
-        const CliEnvironment environment{
-            temp.file("zav3ctl"), out, err, in, terminal, false, [](PhoneLink& link) {
-                return link.bindEntryPoints(recording_link::entryPoints(GBP_LIBRARY_DIR));
-            }};
-        Outcome result;
-        result.status = runZav3ctl(args, environment);
-        result.out = out.str();
-        result.err = err.str();
-        result.calls = recording_link::calls();
-        return result;
-    }
-
-    std::vector<std::uint8_t> section(const char* name) const { return readBytes(memory / name); }
-
-    TempFolder temp;
-    const fs::path memory = temp.path() / "phone-nvm";
-    ScopedEnvironment phoneFolder{"GBP_PHONE_DIR", memory.c_str()};
-};
 
 TEST_F(Zav3ctl, ListProbesTheWatchedSlotsAsFullRefreshDoes) {
     const Outcome listed = run({"list", "--big", "9-10", "--small", "16-18"});
@@ -99,10 +31,12 @@ TEST_F(Zav3ctl, ListProbesTheWatchedSlotsAsFullRefreshDoes) {
 
     const Outcome sizes =
         run({"list", "--sizes-only", "--json", "--big", "18-18", "--small", "17-17"});
-    EXPECT_EQ(sizes.out, "{\"group\":18,\"slot\":18,\"kind\":\"Empty\",\"caption\":\"< Empty >\","
+    EXPECT_EQ(sizes.out, "{\"group\":18,\"slot\":18,\"probed\":true,\"error\":null,"
+                         "\"kind\":\"Empty\",\"caption\":\"< Empty >\","
                          "\"size\":0,\"formatWord\":null,\"fw\":null}\n"
-                         "{\"group\":2,\"slot\":17,\"kind\":\"Program\",\"caption\":\"\","
-                         "\"size\":12288,\"formatWord\":0,\"fw\":\"0.0.0/0\"}\n");
+                         "{\"group\":2,\"slot\":17,\"probed\":true,\"error\":null,"
+                         "\"kind\":\"Unknown\",\"caption\":\"\","
+                         "\"size\":12288,\"formatWord\":null,\"fw\":null}\n");
     EXPECT_EQ(sizes.calls, inGbpMode({"GetNVMFileSize(18,18)", "GetNVMFileSize(2,17)"}));
 
     // Without options, the ranges of the manager's settings file.
@@ -117,7 +51,7 @@ TEST_F(Zav3ctl, ReadSavesWhatDownloadSaves) {
     const Outcome read = run({"read", "18-9", temp.file("hello.prg")});
     EXPECT_EQ(read.status, 0) << read.err;
     EXPECT_EQ(readBytes(temp.path() / "hello.prg"), section("18-09.bin"));
-    EXPECT_EQ(read.calls, inGbpMode({"ReadNVMFile(18,9,65536)"}));
+    EXPECT_EQ(read.calls, inGbpMode({"GetNVMFileSize(18,9)", "ReadNVMFile(18,9,9216)"}));
     const Outcome toOutput = run({"read", "2-18", "-"});
     EXPECT_EQ(toOutput.out, std::string("ZAV2\x03\x00\x11\x02\x00\x00\x00\x00", 12));
 }
@@ -127,7 +61,8 @@ TEST_F(Zav3ctl, WriteFollowsUploadAndAsksAboutUfif20OnTheCommandLine) {
     writeBytes(temp.path() / "program.prg", program);
     const Calls writeAndCheck =
         joined({inGbpMode({"WriteNVMFile(18,18,9216)"}),
-                inGbpMode({"GetNVMFileSize(18,18)", "ReadNVMFile(18,18,128)"})});
+                inGbpMode({"GetNVMFileSize(18,18)", "ReadNVMFile(18,18,128)"}),
+                inGbpMode({"GetNVMFileSize(18,18)", "ReadNVMFile(18,18,9216)"})});
 
     const Outcome unanswered = run({"write", "18-18", temp.file("program.prg")});
     EXPECT_EQ(unanswered.status, 2);
@@ -165,8 +100,10 @@ TEST_F(Zav3ctl, EraseAndConvert) {
               joined({inGbpMode({"ReadNVMFile(18,9,21504)", "GetNVMFileSize(18,9)"}),
                       inGbpMode({"ClearNVMFile(18,9)", "GetNVMFileSize(18,9)"}),
                       inGbpMode({"WriteNVMFile(18,9,9216)"}),
-                      inGbpMode({"GetNVMFileSize(18,9)", "ReadNVMFile(18,9,128)"})}));
+                      inGbpMode({"GetNVMFileSize(18,9)", "ReadNVMFile(18,9,128)"}),
+                      inGbpMode({"GetNVMFileSize(18,9)", "ReadNVMFile(18,9,9216)"})}));
     EXPECT_EQ(readBytes(temp.path() / "copy.prg"), section("18-09.bin"));
+    EXPECT_EQ(readBytes(temp.path() / "copy.prg.orig"), before);
     EXPECT_EQ(readWordLe(section("18-09.bin").data(), 0), 0x20010000u);
     EXPECT_NE(section("18-09.bin"), before);
 }
@@ -186,7 +123,7 @@ TEST_F(Zav3ctl, BackupEraseRestoreGivesThePhoneBackByteForByte) {
 
     for (const auto& entry : fs::directory_iterator(temp.path() / "backup")) {
         const std::string name = entry.path().filename().string();
-        if (name == "manifest.txt")
+        if (entry.path().extension() != ".bin")
             continue;
         const std::string address = std::to_string(std::stoi(name.substr(0, 2))) + "-" +
                                     std::to_string(std::stoi(name.substr(3, 2)));
@@ -224,15 +161,14 @@ TEST_F(Zav3ctl, ADamagedBackupIsRefusedBeforeAnyCall) {
 }
 
 TEST_F(Zav3ctl, RestoreAsksOnATerminalAndNeedsYesWithoutOne) {
-    ASSERT_EQ(run({"backup", temp.file("backup"), "--big", "9-9"}).status, 2)
-        << "backup takes the ranges of the settings, not --big";
-    ASSERT_EQ(run({"backup", temp.file("backup")}).status, 0);
+    ASSERT_EQ(run({"backup", temp.file("backup"), "--big", "9-9", "--small", "10-10"}).status, 0);
+    EXPECT_EQ(filesIn(temp.path() / "backup").size(), 5u) << "18-9, 2-10 and the fixed sections";
     const Outcome noTerminal = run({"restore", temp.file("backup")});
     EXPECT_EQ(noTerminal.status, 2);
     EXPECT_TRUE(noTerminal.calls.empty());
     const Outcome declined = run({"restore", temp.file("backup")}, "n\n", true);
     EXPECT_EQ(declined.status, 2);
-    EXPECT_NE(declined.err.find("[y/N]"), std::string::npos);
+    EXPECT_NE(declined.out.find("[y/N]"), std::string::npos);
     EXPECT_TRUE(declined.calls.empty());
     const Outcome accepted = run({"restore", temp.file("backup")}, "y\n", true);
     EXPECT_EQ(accepted.status, 0) << accepted.err;
@@ -251,7 +187,11 @@ TEST_F(Zav3ctl, APhoneThatFailsStopsTheCommandWithStatusOne) {
     const Outcome list = run({"list", "--big", "9-11", "--small", "10-10"});
     EXPECT_EQ(list.status, 1);
     EXPECT_EQ(list.out.substr(0, 5), "18-9 ") << "what was probed before the failure is listed";
-    EXPECT_NE(list.out.find("2-10 "), std::string::npos) << "the other range is still probed";
+    EXPECT_NE(list.out.find("\n18-10   Failed       -  -         (the probe failed: -7)\n"
+                            "18-11   Unknown      -  -         (not probed after a failure in "
+                            "its range)\n2-10 "),
+              std::string::npos)
+        << list.out;
 
     // A restore into an emptied phone that runs out of room stops at the first section that
     // does not take: 18-9 and 18-10 fit into 20000 bytes, 18-11 does not.
@@ -262,7 +202,8 @@ TEST_F(Zav3ctl, APhoneThatFailsStopsTheCommandWithStatusOne) {
     writeFileText(memory / "phone.cfg", "capacity=20000\n");
     const Outcome restore = run({"restore", temp.file("backup2"), "--yes"});
     EXPECT_EQ(restore.status, 1);
-    EXPECT_NE(restore.err.find("restoring section 18-11 failed; restored before it: 18-9, 18-10"),
+    EXPECT_NE(restore.err.find("restoring section 18-11 failed: the phone answered -6 to the "
+                               "write; restored before it: 18-9, 18-10; not restored: 18-11, "),
               std::string::npos)
         << restore.err;
     EXPECT_EQ(filesIn(memory).size(), 2u);
@@ -317,8 +258,9 @@ TEST(Zav3ctlProgress, StatusTextsShareOneLineOnATerminalAndAreLeftOutElsewhere) 
         user.message("Section uploaded sucsessfully!", "OK!");
         user.status("Checking data...");
     }
-    EXPECT_EQ(terminal.str(), "\rDownloading data...\033[K\rDownloaded!\033[K\n"
-                              "Section uploaded sucsessfully!\n\rChecking data...\033[K\n");
+    EXPECT_EQ(terminal.str(), "\rDownloading data...\033[K\rDownloaded!\033[K\r\033[K"
+                              "Section uploaded sucsessfully!\n\rChecking data...\033[K\r\033[K")
+        << "no progress line is left behind";
     std::ostringstream piped;
     {
         CliUser user(piped, false, 1);

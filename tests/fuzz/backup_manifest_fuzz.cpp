@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         entries = parseManifest(splitTextLines(fuzzText(data, size)));
     } catch (const ManifestError& error) {
-        FUZZ_CHECK(error.text.rfind("line ", 0) == 0);
+        FUZZ_CHECK(error.text.rfind("line ", 0) == 0 || error.text.rfind("it does not end", 0) == 0);
         return 0;
     }
     std::set<std::pair<int, int>> seen;

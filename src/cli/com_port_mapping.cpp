@@ -1,0 +1,130 @@
+#include "cli/com_port_mapping.h"
+
+#include "cli/exit_status.h"
+#include "cli/number_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Wine writes the registry a key to a line; longer lines are no value of the port key.
+constexpr std::size_t LongestRegistryLine = 4096;
+constexpr const char* PortsKey = "[Software\\\\Wine\\\\Ports]";
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The next line of the file, without its end; a line longer than LongestRegistryLine comes back
+// empty, so a damaged file never makes this hold more than that.
+bool nextLine(std::istream& in, std::string& line) {
+    line.clear();
+    bool tooLong = false;
+    char c = 0;
+    bool any = false;
+    while (in.get(c)) {
+        any = true;
+        if (c == '\n')
+            break;
+        if (line.size() < LongestRegistryLine)
+            line += c;
+        else
+            tooLong = true;
+    }
+    if (tooLong)
+        line.clear();
+    return any;
+}
+
+// A quoted registry string at `at` ("..." with \\ and \" escaped); nothing when it is not one.
+std::optional<std::string> quotedAt(const std::string& line, std::size_t& at) {
+    if (at >= line.size() || line[at] != '"')
+        return std::nullopt;
+    std::string text;
+    for (++at; at < line.size(); ++at) {
+        if (line[at] == '"') {
+            ++at;
+            return text;
+        }
+        if (line[at] == '\\' && at + 1 < line.size())
+            ++at;
+        text += line[at];
+    }
+    return std::nullopt;
+}
+
+// The value of a line `"NAME"="VALUE"` whose name is `name` in any case.
+std::optional<std::string> valueOf(const std::string& line, const std::string& name) {
+    std::size_t at = 0;
+    const auto found = quotedAt(line, at);
+    if (!found || lowered(*found) != lowered(name) || at >= line.size() || line[at] != '=')
+        return std::nullopt;
+    ++at;
+    return quotedAt(line, at);
+}
+
+} // namespace
+
+ComPortMapping parseComPortMapping(const std::string& text) {
+    const std::size_t equals = text.find('=');
+    const std::string name = text.substr(0, equals);
+    const auto port = lowered(name).rfind("com", 0) == 0
+                          ? decimalIn(name.substr(3), 1, HighestComPort)
+                          : std::nullopt;
+    if (equals == std::string::npos || !port)
+        throw UsageError("--map takes COMn=DEVICE with n from 1 to 256 (COM1=/dev/ttyUSB0), not '" +
+                         text + "'");
+    const std::string device = text.substr(equals + 1);
+    if (device.empty() || device[0] != '/')
+        throw UsageError("--map needs the device as an absolute path (COM1=/dev/ttyUSB0), not '" +
+                         device + "'");
+    return {*port, device};
+}
+
+std::string comPortName(int port) {
+    return "COM" + std::to_string(port);
+}
+
+std::string dosDevicePath(const std::string& prefix, int port) {
+    return (fs::path(prefix) / "dosdevices" / ("com" + std::to_string(port))).string();
+}
+
+std::optional<std::string> dosDeviceTarget(const std::string& prefix, int port) {
+    const fs::path link = dosDevicePath(prefix, port);
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(link, error)))
+        return std::nullopt;
+    const fs::path target = fs::read_symlink(link, error);
+    if (error)
+        return std::nullopt;
+    return target.is_absolute() ? target.string()
+                                : (link.parent_path() / target).lexically_normal().string();
+}
+
+std::optional<std::string> registryComPort(const std::string& prefix, int port) {
+    std::ifstream file(fs::path(prefix) / "system.reg", std::ios::binary);
+    bool inPortsKey = false;
+    std::string line;
+    std::optional<std::string> device;
+    while (nextLine(file, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            // "[Software\\Wine\\Ports] 1797111588": the key, then the time it was written.
+            inPortsKey = lowered(line).rfind(lowered(PortsKey), 0) == 0;
+            continue;
+        }
+        if (inPortsKey) {
+            if (auto value = valueOf(line, comPortName(port)))
+                device = std::move(value);
+        }
+    }
+    return device;
+}

@@ -1,0 +1,30 @@
+#include "cli/device_access.h"
+
+#include <filesystem>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+DeviceAccess deviceAccess(const std::string& path) {
+    DeviceAccess access;
+#if defined(_WIN32)
+    std::error_code error;
+    access.exists = std::filesystem::exists(path, error);
+#else
+    struct stat about {};
+    if (::stat(path.c_str(), &about) != 0)
+        return access;
+    access.exists = true;
+    access.isCharacterDevice = S_ISCHR(about.st_mode);
+    // The effective user decides what an open would be allowed, without opening the device: an
+    // open can reset what is on the line.
+    access.readWrite = ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0;
+    const group* owner = ::getgrgid(about.st_gid);
+    access.group = owner ? owner->gr_name : std::to_string(about.st_gid);
+#endif
+    return access;
+}

@@ -1,0 +1,44 @@
+#include "cli/wine_setup.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#if !defined(_WIN32)
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+std::string wineLoaderIn(const std::string& loaderFolder, DllMachine machine) {
+    return (fs::path(loaderFolder) / (machine == DllMachine::I386 ? "wine" : "wine64")).string();
+}
+
+bool winePrefixFromEnvironment() {
+    const char* prefix = std::getenv("WINEPREFIX");
+    return prefix && prefix[0] != '\0';
+}
+
+std::string winePrefix() {
+    if (winePrefixFromEnvironment())
+        return std::getenv("WINEPREFIX");
+    const char* home = std::getenv("HOME");
+#if !defined(_WIN32)
+    if (!home || home[0] == '\0') {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+#endif
+    return (fs::path(home ? home : "") / ".wine").string();
+}
+
+bool isRunnable(const std::string& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        return false;
+#if defined(_WIN32)
+    return true;
+#else
+    return ::access(path.c_str(), X_OK) == 0;
+#endif
+}

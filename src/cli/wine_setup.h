@@ -1,0 +1,23 @@
+#pragma once
+
+#include "link/pe_image.h"
+
+#include <string>
+
+// Where Wine lives on this machine, and where it keeps a user's Windows side.
+
+// Debian keeps the loader of each width in one folder, off the PATH: `wine` (package
+// wine32:i386) runs 32-bit programs, `wine64` (package wine64) 64-bit ones.
+inline constexpr const char* WineLoaderFolder = "/usr/lib/wine";
+
+// The loader in the folder that runs programs of the library's width.
+std::string wineLoaderIn(const std::string& loaderFolder, DllMachine machine);
+
+// The prefix Wine uses for this user, as the bridge inherits it: $WINEPREFIX, else ~/.wine.
+std::string winePrefix();
+
+// Whether the prefix comes from $WINEPREFIX rather than the default.
+bool winePrefixFromEnvironment();
+
+// Whether the file is a program this user may run.
+bool isRunnable(const std::string& path);

@@ -1,0 +1,41 @@
+#include "cli/write_check.h"
+
+#include "link/gbp_mode_period.h"
+#include "transfer/whole_section_read.h"
+
+PhoneCopy comparePhoneCopy(const PhoneSession& session, SectionAddress at, const Bytes& expected) {
+    session.user.status("Checking data...");
+    if (!enterGbpMode(session))
+        return PhoneCopy::Failed;
+    const GbpModePeriod period(session);
+    const WholeSection copy = readWholeSection(session, at);
+    switch (copy.found) {
+    case WholeSection::Found::Bytes:
+        return copy.bytes == expected ? PhoneCopy::Same : PhoneCopy::Other;
+    case WholeSection::Found::Missing:
+        return expected.empty() ? PhoneCopy::Same : PhoneCopy::Missing;
+    case WholeSection::Found::Failed:
+        break;
+    }
+    return PhoneCopy::Failed;
+}
+
+std::optional<std::string> writeProblem(const PhoneSession& session, const SentWrites& sent,
+                                        SectionAddress at) {
+    const auto write = sent.lastWrite(at);
+    if (!write)
+        return "nothing was sent";
+    if (write->result < 0)
+        return "the phone answered " + std::to_string(write->result) + " to the write";
+    switch (comparePhoneCopy(session, at, write->bytes)) {
+    case PhoneCopy::Same:
+        return std::nullopt;
+    case PhoneCopy::Other:
+        return "the phone holds other bytes than were sent";
+    case PhoneCopy::Missing:
+        return "the phone holds no section there";
+    case PhoneCopy::Failed:
+        break;
+    }
+    return "it could not be read back to check it";
+}

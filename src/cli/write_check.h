@@ -1,0 +1,26 @@
+#pragma once
+
+#include "cli/sent_writes.h"
+#include "link/phone_session.h"
+#include "platform/file_io.h"
+#include "sections/slot_map.h"
+
+#include <optional>
+#include <string>
+
+// What the phone holds in a section, compared with some bytes.
+enum class PhoneCopy {
+    Same,    // every byte as expected
+    Other,   // other bytes, or another length
+    Missing, // no section there
+    Failed,  // it could not be read back (its box has been shown)
+};
+
+// Reads the section back whole in a GBP mode period of its own and compares it.
+PhoneCopy comparePhoneCopy(const PhoneSession& session, SectionAddress at, const Bytes& expected);
+
+// Whether a write took: the library's own answer to the last write into the section was not an
+// error, and the section now holds exactly the bytes that went over the link. Nothing when it
+// did; else why not, as a sentence's end ("the phone answered -6 to the write").
+std::optional<std::string> writeProblem(const PhoneSession& session, const SentWrites& sent,
+                                        SectionAddress at);

@@ -1,0 +1,13 @@
+# zav3ctl doctor: each problem on the chain to the phone against a stand-in bridge, prefix and
+# loaders made by the test; then the real chain, libgbp.so and the 32-bit gbp.dll under Wine in a
+# prefix of its own (mapping a port restarts that prefix's wineserver).
+add_executable(doctor_tests cli/doctor_test.cpp)
+target_link_libraries(doctor_tests PRIVATE zav_cli test_common GTest::gtest_main)
+target_compile_definitions(doctor_tests PRIVATE
+  FAKE_BRIDGE="$<TARGET_FILE:fake_bridge>" GBP_LIBRARY_DIR="$<TARGET_FILE_DIR:gbp>"
+  DOCTOR_WINE_PREFIX="${CMAKE_BINARY_DIR}/wine-prefix-doctor" ${windows_definitions})
+add_dependencies(doctor_tests fake_bridge gbp)
+if(ZAV_WINDOWS_PIECES)
+  add_dependencies(doctor_tests windows_pieces)
+endif()
+gtest_discover_tests(doctor_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)

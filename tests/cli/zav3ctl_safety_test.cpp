@@ -1,0 +1,355 @@
+// zav3ctl never reports success for data that is not where it says: writes proved by the phone's
+// copy, backups whole or refused, conversions that lose nothing, files written whole or not at
+// all, only plain files read, nothing cut short in silence, names safe on a terminal, and Ctrl-C
+// that lets the section under way finish.
+
+#include "file_size_limit.h"
+#include "zav3ctl_fixture.h"
+
+#include "cli/interrupts.h"
+#include "transfer/firmware_targets.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <streambuf>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+bool anyCall(const Calls& calls, const std::string& prefix) {
+    return std::any_of(calls.begin(), calls.end(),
+                       [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+}
+
+// Files that a write staged and never renamed into place.
+std::vector<std::string> leftovers(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().extension() == ".part")
+            found.push_back(entry.path().string());
+    return found;
+}
+
+// A stream whose every write fails, as standard output on a full disk.
+class FullStreamBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+using Zav3ctlSafety = Zav3ctl;
+
+TEST_F(Zav3ctlSafety, AWriteThatDidNotTakeIsNeverReportedDoneWhateverTheSize) {
+    // 18-11 holds 5120 bytes; a file of the same size whose write the phone refuses.
+    const std::vector<std::uint8_t> before = section("18-11.bin");
+    writeBytes(temp.path() / "same-size.bin", std::vector<std::uint8_t>(before.size(), 0x5a));
+    writeFileText(memory / "phone.cfg", "fail.write.18-11 = -1\n");
+    const Outcome write = run({"write", "18-11", temp.file("same-size.bin")});
+    EXPECT_EQ(write.status, 1);
+    EXPECT_FALSE(has(write.err, "sucsessfully")) << write.err;
+    EXPECT_TRUE(has(write.err, "section 18-11 was not written: the phone answered -1 to the write"))
+        << write.err;
+    EXPECT_EQ(section("18-11.bin"), before);
+
+    // A restore over a section of the same size that the phone will not take.
+    writeFileText(memory / "phone.cfg", "");
+    ASSERT_EQ(run({"backup", temp.file("backup")}).status, 0);
+    std::vector<std::uint8_t> changed = section("02-18.bin");
+    changed[11] ^= 0xff;
+    writeBytes(memory / "02-18.bin", changed);
+    writeFileText(memory / "phone.cfg", "fail.write.2-18 = -1\n");
+    const Outcome restore = run({"restore", temp.file("backup"), "--yes"});
+    EXPECT_EQ(restore.status, 1);
+    EXPECT_TRUE(has(restore.err, "restoring section 2-18 failed")) << restore.err;
+    EXPECT_FALSE(has(restore.err, "Restored ")) << restore.err;
+    EXPECT_EQ(section("02-18.bin"), changed);
+}
+
+TEST_F(Zav3ctlSafety, AManifestCutShortOrNotMatchingItsFolderIsRefusedBeforeAnyCall) {
+    ASSERT_EQ(run({"backup", temp.file("backup")}).status, 0);
+    const fs::path manifest = temp.path() / "backup" / "manifest.txt";
+    const std::string whole = readFileText(manifest);
+    EXPECT_TRUE(has(whole, "\r\n# end: 17 sections\r\n")) << whole;
+
+    // Cut at a line's end, so that every line left is whole.
+    const std::string cut = whole.substr(0, whole.rfind("18-19\t"));
+    struct Case {
+        const char* what;
+        std::string manifest;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"cut at a line end", cut, "it does not end with the line that counts its sections"},
+        {"empty", "", "it does not end with the line that counts its sections"},
+        {"miscounted", cut + "# end: 17 sections\r\n", "does not count the"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFileText(manifest, c.manifest);
+        const Outcome restore = run({"restore", temp.file("backup"), "--yes"});
+        EXPECT_EQ(restore.status, 3);
+        EXPECT_TRUE(has(restore.err, c.said)) << restore.err;
+        EXPECT_TRUE(restore.calls.empty());
+    }
+
+    writeFileText(manifest, whole);
+    writeBytes(temp.path() / "backup" / "18-30.bin", {1, 2, 3});
+    const Outcome extra = run({"restore", temp.file("backup"), "--yes"});
+    EXPECT_EQ(extra.status, 3);
+    EXPECT_TRUE(has(extra.err, "18-30.bin is not in the manifest")) << extra.err;
+    EXPECT_TRUE(extra.calls.empty());
+}
+
+TEST_F(Zav3ctlSafety, ConvertTouchesOnlyAUfif20ProgramAndKeepsItsOriginal) {
+    for (const char* address : {"18-15", "2-17", "2-18", "18-10"}) { // GIF, library, prefs, 2.1
+        SCOPED_TRACE(address);
+        const auto before = filesIn(memory);
+        const Outcome convert = run({"convert", address, "--target", "6", "--copy",
+                                     temp.file("copy.prg")});
+        EXPECT_EQ(convert.status, 1);
+        EXPECT_TRUE(has(convert.err, "holds no UFIF 2.0 program; nothing was changed"))
+            << convert.err;
+        EXPECT_FALSE(anyCall(convert.calls, "ClearNVMFile"));
+        EXPECT_FALSE(anyCall(convert.calls, "WriteNVMFile"));
+        EXPECT_EQ(filesIn(memory), before);
+    }
+    // 18-19 holds 30720 bytes, more than Convert's buffer: a usage error with both figures.
+    const Outcome tooLong = run({"convert", "18-19", "--target", "6"});
+    EXPECT_EQ(tooLong.status, 2);
+    EXPECT_TRUE(has(tooLong.err, "section 18-19 holds 30720 bytes, more than convert takes "
+                                 "(21504)"))
+        << tooLong.err;
+    EXPECT_FALSE(anyCall(tooLong.calls, "ClearNVMFile"));
+
+    // The write-back fails: the phone has lost the section, the copies have not.
+    const std::vector<std::uint8_t> original = section("18-09.bin");
+    writeFileText(memory / "phone.cfg", "fail.write.18-9 = -1\n");
+    const Outcome failed = run({"convert", "18-9", "--target", "6", "--copy",
+                                temp.file("kept.prg")});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_FALSE(fs::exists(memory / "18-09.bin"));
+    EXPECT_TRUE(has(failed.err, "The converted program is in " + temp.file("kept.prg") +
+                                    ", the program as it was in " + temp.file("kept.prg.orig")))
+        << failed.err;
+    EXPECT_EQ(readBytes(temp.path() / "kept.prg.orig"), original);
+    EXPECT_EQ(readBytes(temp.path() / "kept.prg").size(), original.size());
+}
+
+TEST_F(Zav3ctlSafety, AFullDiskLeavesEveryFileWholeOrAsItWas) {
+    // read: 18-19 (30720 bytes) over an existing file, with room for 8 KiB.
+    writeFileText(temp.path() / "old.bin", "the old file");
+    {
+        const FileSizeLimit disk(8192);
+        const Outcome read = run({"read", "18-19", temp.file("old.bin")});
+        EXPECT_EQ(read.status, 3);
+        EXPECT_TRUE(has(read.err, "Cannot create file")) << read.err;
+    }
+    EXPECT_EQ(readFileText(temp.path() / "old.bin"), "the old file");
+
+    // backup: stops at the first section that does not fit, passes for no backup, and can be
+    // run again into the same folder.
+    {
+        const FileSizeLimit disk(8192);
+        const Outcome backup = run({"backup", temp.file("backup")});
+        EXPECT_EQ(backup.status, 3);
+        EXPECT_TRUE(has(backup.err, "is incomplete (0 sections saved) and has no manifest"))
+            << backup.err;
+    }
+    EXPECT_FALSE(fs::exists(temp.path() / "backup" / "manifest.txt"));
+    EXPECT_EQ(run({"restore", temp.file("backup"), "--yes"}).status, 3);
+    EXPECT_EQ(run({"backup", temp.file("backup")}).status, 0);
+    EXPECT_EQ(run({"restore", temp.file("backup"), "--yes"}).status, 0);
+    EXPECT_TRUE(leftovers(temp.path()).empty());
+}
+
+TEST_F(Zav3ctlSafety, StandardOutputThatCannotBeWrittenIsAFileError) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"zav3ctl", "list"}, {"zav3ctl", "read", "18-9", "-"},
+          {"zav3ctl", "--help"}}) {
+        SCOPED_TRACE(args[1]);
+        FullStreamBuffer full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        std::istringstream in;
+        const CliEnvironment environment{
+            temp.file("zav3ctl"), out, err, in, false, false, [](PhoneLink& link) {
+                return link.bindEntryPoints(recording_link::entryPoints(GBP_LIBRARY_DIR));
+            }};
+        EXPECT_EQ(runZav3ctl(args, environment), 3);
+        EXPECT_TRUE(has(err.str(), "cannot write standard output")) << err.str();
+    }
+}
+
+TEST_F(Zav3ctlSafety, OnlyPlainFilesAreRead) {
+    ASSERT_EQ(mkfifo(temp.file("pipe").c_str(), 0600), 0);
+    writeFileText(temp.path() / "huge.INI", "[Manager]\r\n");
+    fs::resize_file(temp.path() / "huge.INI", 3ull << 30); // sparse: costs no disk
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"write", "18-11", "/dev/zero"}, "'/dev/zero' is not a regular file"},
+        {{"write", "18-11", temp.file("pipe")}, "is not a regular file"},
+        {{"--settings", "/dev/zero", "list"}, "'/dev/zero' is not a regular file"},
+        {{"--settings", temp.file("pipe"), "list"}, "is not a regular file"},
+        {{"--settings", temp.file("huge.INI"), "list"},
+         "holds 3221225472 bytes, more than a settings file may (65536)"},
+    };
+    const auto before = filesIn(memory);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Outcome result = run(c.args);
+        EXPECT_EQ(result.status, 3);
+        EXPECT_TRUE(has(result.err, c.said)) << result.err;
+        EXPECT_TRUE(result.calls.empty());
+    }
+    EXPECT_EQ(filesIn(memory), before);
+
+    // A settings file is read once: its ranges count.
+    writeFileText(temp.path() / "ranges.INI", "[Manager]\r\nFirstBig=12\r\nBigSlots=1\r\n"
+                                              "FirstSmall=12\r\nSmallSlots=1\r\n");
+    EXPECT_EQ(run({"--settings", temp.file("ranges.INI"), "list"}).out,
+              "18-12   Program   7252  UFIF 2    ELF Hello\n"
+              "2-12    Program    960  PRG 3     Tiny\n");
+}
+
+TEST_F(Zav3ctlSafety, NothingIsCutShortInSilence) {
+    std::vector<std::uint8_t> big(70000);
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<std::uint8_t>(i * 7);
+    writeBytes(memory / "18-21.bin", big);
+    const Outcome read = run({"read", "18-21", temp.file("big.bin")});
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(readBytes(temp.path() / "big.bin"), big);
+    EXPECT_EQ(run({"read", "18-21", "-"}).out, std::string(big.begin(), big.end()));
+
+    const Outcome sizes = run({"list", "--sizes-only", "--big", "9-9", "--small", "10-10"});
+    EXPECT_EQ(sizes.out, "18-9    Unknown   9216  -\n"
+                         "2-10    Unknown   1792  -\n");
+}
+
+TEST_F(Zav3ctlSafety, ControlCharactersInNamesAreEscaped) {
+    std::vector<std::uint8_t> program = section("18-09.bin");
+    const std::string name = "Hello UFIF 2.0";
+    const std::string hostile = "A\tB\nC\x1b[2J\x07" "wxyz";
+    ASSERT_EQ(hostile.size(), name.size());
+    const auto at = std::search(program.begin(), program.end(), name.begin(), name.end());
+    ASSERT_NE(at, program.end());
+    std::copy(hostile.begin(), hostile.end(), at);
+    writeBytes(memory / "18-09.bin", program);
+
+    const Outcome list = run({"list", "--big", "9-9", "--small", "10-10"});
+    EXPECT_EQ(list.out.substr(0, list.out.find('\n') + 1),
+              "18-9    Program   9216  UFIF 2    A\\tB\\nC\\x1b[2J\\x07wxyz\n");
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2);
+    EXPECT_EQ(list.out.find('\x1b'), std::string::npos);
+}
+
+TEST_F(Zav3ctlSafety, CtrlCLetsTheSectionUnderWayFinish) {
+    const auto interruptAt = [](const std::string& wanted) {
+        recording_link::onEveryCall([wanted](const std::string& call) {
+            if (call == wanted)
+                simulateInterrupt(SIGINT);
+        });
+    };
+    // Convert: the interrupt comes with the erase; the program is written back all the same.
+    interruptAt("ClearNVMFile(18,9)");
+    const Outcome convert = run({"convert", "18-9", "--target", "6", "--copy",
+                                 temp.file("copy.prg")});
+    EXPECT_EQ(convert.status, 0) << convert.err;
+    EXPECT_TRUE(has(convert.err, "interrupted; the steps on section 18-9 were finished first"));
+    EXPECT_EQ(section("18-09.bin"), readBytes(temp.path() / "copy.prg"));
+
+    // Backup: stops between sections, leaves no backup, runs again into the same folder.
+    interruptAt("ReadNVMFile(18,10,6144)");
+    const Outcome backup = run({"backup", temp.file("backup")});
+    EXPECT_EQ(backup.status, 130);
+    EXPECT_TRUE(has(backup.err, "interrupted. zav3ctl: the backup in " + temp.file("backup") +
+                                    " is incomplete (2 sections saved)"))
+        << backup.err;
+    EXPECT_FALSE(fs::exists(temp.path() / "backup" / "manifest.txt"));
+    recording_link::onEveryCall({});
+    ASSERT_EQ(run({"backup", temp.file("backup")}).status, 0);
+
+    // Restore: the section being written is finished and checked; the rest is named.
+    interruptAt("WriteNVMFile(18,10,6144)");
+    const Outcome restore = run({"restore", temp.file("backup"), "--yes"});
+    EXPECT_EQ(restore.status, 130);
+    EXPECT_TRUE(has(restore.err, "interrupted; restored: 18-9, 18-10; not restored: 18-11, "))
+        << restore.err;
+}
+
+TEST_F(Zav3ctlSafety, CommandLineDetails) {
+    const Outcome badTarget = run({"write", "18-18", temp.file("x"), "--convert", "7"});
+    EXPECT_EQ(badTarget.status, 2);
+    EXPECT_TRUE(has(badTarget.err, "'7' is no firmware target: the index of one is 0 to 6"))
+        << badTarget.err;
+
+    const Outcome help = run({"--help"});
+    std::string manual = readFileText(ZAV3CTL_MAN_PAGE);
+    for (std::size_t at = manual.find("\\-"); at != std::string::npos; at = manual.find("\\-"))
+        manual.replace(at, 2, "-");
+    for (std::size_t i = 0; i < FirmwareTargetCount; ++i) {
+        const std::string listed = std::to_string(i) + "  " + FirmwareTargets[i];
+        EXPECT_TRUE(has(help.out, listed)) << listed;
+        EXPECT_TRUE(has(manual, listed)) << listed;
+    }
+
+    const Outcome listHelp = run({"list", "--help"});
+    EXPECT_EQ(listHelp.status, 0);
+    EXPECT_EQ(listHelp.out.rfind("Usage: zav3ctl [OPTIONS] list", 0), 0u) << listHelp.out;
+    EXPECT_TRUE(listHelp.calls.empty());
+
+    // --big and --small before the command count for every command that uses the ranges.
+    EXPECT_EQ(run({"--big", "12-12", "--small", "12-12", "list"}).out,
+              "18-12   Program   7252  UFIF 2    ELF Hello\n"
+              "2-12    Program    960  PRG 3     Tiny\n");
+
+    EXPECT_EQ(run({"--version"}).out, "zav3ctl (ZAV3 Manager) " ZAV_VERSION "\n");
+    EXPECT_EQ(std::string(ZAV_VERSION), "1.7.1");
+
+    // GNU forms: --opt=value, and "--" before an argument that starts with a dash.
+    EXPECT_EQ(run({"--big=12-12", "--small=12-12", "list"}).out,
+              "18-12   Program   7252  UFIF 2    ELF Hello\n"
+              "2-12    Program    960  PRG 3     Tiny\n");
+    writeFileText(temp.path() / "-dash.bin", "dash");
+    const fs::path before = fs::current_path();
+    fs::current_path(temp.path());
+    const Outcome dashed = run({"write", "--", "18-21", "-dash.bin"});
+    fs::current_path(before);
+    EXPECT_EQ(dashed.status, 0) << dashed.err;
+    EXPECT_EQ(readFileText(memory / "18-21.bin"), "dash");
+    EXPECT_EQ(run({"list", "--json=yes"}).status, 2) << "a flag takes no value";
+
+    // The trace: every call, its arguments and result, on standard error.
+    const Outcome traced = run({"--trace", "read", "2-18", "-"});
+    EXPECT_TRUE(has(traced.err, "gbp: InitGBPMode(port 1) = 0 ("));
+    EXPECT_TRUE(has(traced.err, "gbp: GetNVMFileSize(group 2, slot 18) = 12 ("));
+    EXPECT_TRUE(has(traced.err, "gbp: ReadNVMFile(group 2, slot 18, size 12) = 12 ("));
+    EXPECT_TRUE(has(traced.err, "gbp: EndGBPMode() = 0 (")) << traced.err;
+    EXPECT_EQ(traced.out.size(), 12u) << "data stays apart from the trace";
+    {
+        const ScopedEnvironment environment("ZAV3_TRACE", "1");
+        EXPECT_TRUE(has(run({"erase", "18-21"}).err, "gbp: ClearNVMFile(group 18, slot 21) = 0"));
+    }
+    EXPECT_FALSE(has(run({"erase", "18-21"}).err, "gbp:")) << "off by default";
+
+    // Standard input as the file to write.
+    const std::vector<std::uint8_t> data(100, 0x42);
+    const Outcome fromInput = run({"write", "18-21", "-"}, std::string(data.begin(), data.end()));
+    EXPECT_EQ(fromInput.status, 0) << fromInput.err;
+    EXPECT_EQ(section("18-21.bin"), data);
+}
+
+} // namespace

@@ -9,6 +9,9 @@ add_link_options(-static)
 add_subdirectory(samples) # zav_sample_images: the emulated phone's demo content
 add_subdirectory(gbp)
 add_subdirectory(bridge)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  add_subdirectory(gbp/export_forms)
+endif()
 
 # A gbp.dll with only the three entry points every library has (on i686 as __cdecl, the other
 # calling convention the bridge must cope with), in a folder of its own, for tests that bind it
@@ -26,3 +29,8 @@ target_link_options(zav3ctl PRIVATE -static)
 # program does for a gbp.dll of the other width.
 add_executable(windows_bridge_check ${PROJECT_SOURCE_DIR}/tests/bridge/windows_bridge_check.cpp)
 target_link_libraries(windows_bridge_check PRIVATE zav_core)
+# And one that reads and writes INI files through Windows' own profile functions.
+include(${PROJECT_SOURCE_DIR}/tests/oracles/windows_profile_check.cmake)
+
+# The emulated phone's serial gbp.dll, which reaches its phone through a COM port.
+include(${PROJECT_SOURCE_DIR}/cmake/serial_line.cmake)

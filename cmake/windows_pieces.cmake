@@ -10,8 +10,12 @@
 #   ZAV_WINDOWS_I686_DIR     the i686 sub-build; its bin/ holds gbp.dll and gbp-bridge32.exe
 #   ZAV_WINDOWS_GBP_DLL      the emulated phone as a 64-bit gbp.dll (runs under wine64)
 #   ZAV_WINDOWS_GBP_DLL32    the emulated phone as a 32-bit gbp.dll (__stdcall, plain names)
+#   ZAV_WINDOWS_GBP_DLL32_MINGW, ZAV_WINDOWS_GBP_DLL32_MSVC, ZAV_WINDOWS_GBP_DLL32_CDECL
+#                            the same in the other forms of a 32-bit DLL: __stdcall as Name@N,
+#                            __stdcall as _Name@N, __cdecl under plain names
 #   ZAV_WINDOWS_MINIMAL_DLL  a 64-bit gbp.dll with only the three required entry points
 #   ZAV_BRIDGE64, ZAV_BRIDGE32  the bridges, copied beside the program into bin/
+#   ZAV_WINE32               ON when Wine here can run 32-bit programs
 #
 # No gbp.dll is ever put into bin/: the binding prefers a gbp.dll to libgbp.so in each folder,
 # so one there would send the manager through Wine.
@@ -21,6 +25,8 @@ find_program(ZAV_MINGW_I686_CXX i686-w64-mingw32-g++-posix)
 # The system's strip does not know Windows programs; the installed bridges are stripped by these.
 find_program(ZAV_MINGW_X86_64_STRIP x86_64-w64-mingw32-strip)
 find_program(ZAV_MINGW_I686_STRIP i686-w64-mingw32-strip)
+# The tests read the 32-bit DLLs' export tables with this.
+find_program(ZAV_MINGW_I686_OBJDUMP i686-w64-mingw32-objdump)
 if(ZAV_MINGW_X86_64_CXX AND ZAV_MINGW_I686_CXX)
   set(windows_pieces_default ON)
 else()
@@ -36,9 +42,28 @@ set(ZAV_WINDOWS_X86_64_DIR ${CMAKE_BINARY_DIR}/windows-x86_64)
 set(ZAV_WINDOWS_I686_DIR ${CMAKE_BINARY_DIR}/windows-i686)
 set(ZAV_WINDOWS_GBP_DLL ${ZAV_WINDOWS_X86_64_DIR}/bin/gbp.dll)
 set(ZAV_WINDOWS_GBP_DLL32 ${ZAV_WINDOWS_I686_DIR}/bin/gbp.dll)
+set(ZAV_WINDOWS_GBP_DLL32_MINGW ${ZAV_WINDOWS_I686_DIR}/export-forms/stdcall_mingw/gbp.dll)
+set(ZAV_WINDOWS_GBP_DLL32_MSVC ${ZAV_WINDOWS_I686_DIR}/export-forms/stdcall_msvc/gbp.dll)
+set(ZAV_WINDOWS_GBP_DLL32_CDECL ${ZAV_WINDOWS_I686_DIR}/export-forms/cdecl/gbp.dll)
 set(ZAV_WINDOWS_MINIMAL_DLL ${ZAV_WINDOWS_X86_64_DIR}/minimal_link/gbp.dll)
 set(ZAV_BRIDGE64 ${CMAKE_BINARY_DIR}/bin/gbp-bridge64.exe)
 set(ZAV_BRIDGE32 ${CMAKE_BINARY_DIR}/bin/gbp-bridge32.exe)
+
+# Whether Wine here runs 32-bit programs (gbp-bridge32.exe, zav3ctl.exe for i686): Debian's
+# wine32:i386 puts its loader in /usr/lib/wine; another Wine keeps its 32-bit `wine` beside
+# `wine64`. Without it the 32-bit tests skip and say why.
+find_program(ZAV_WINE_PROGRAM wine)
+find_program(ZAV_WINE64_PROGRAM wine64)
+set(ZAV_WINE32 OFF)
+if(EXISTS /usr/lib/wine/wine)
+  set(ZAV_WINE32 ON)
+elseif(ZAV_WINE_PROGRAM AND ZAV_WINE64_PROGRAM)
+  get_filename_component(wine_folder ${ZAV_WINE_PROGRAM} DIRECTORY)
+  get_filename_component(wine64_folder ${ZAV_WINE64_PROGRAM} DIRECTORY)
+  if(wine_folder STREQUAL wine64_folder)
+    set(ZAV_WINE32 ON)
+  endif()
+endif()
 
 if(NOT ZAV_WINDOWS_PIECES)
   return()
@@ -62,7 +87,8 @@ foreach(arch x86_64 i686)
     set(dll ${ZAV_WINDOWS_GBP_DLL} ${ZAV_WINDOWS_MINIMAL_DLL})
   else()
     set(bridge gbp-bridge32.exe)
-    set(dll ${ZAV_WINDOWS_GBP_DLL32})
+    set(dll ${ZAV_WINDOWS_GBP_DLL32} ${ZAV_WINDOWS_GBP_DLL32_MINGW} ${ZAV_WINDOWS_GBP_DLL32_MSVC}
+            ${ZAV_WINDOWS_GBP_DLL32_CDECL})
   endif()
   set(dir ${CMAKE_BINARY_DIR}/windows-${arch})
   ExternalProject_Add(windows_${arch}

@@ -1,5 +1,6 @@
 #include "platform/program_layout.h"
 #include "platform/qt_dialog_service.h"
+#include "platform/state_log.h"
 #include "shell/command_line.h"
 #include "shell/fatal_errors.h"
 #include "shell/manager_start.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
         programPath = QCoreApplication::applicationFilePath().toStdString();
     QtDialogService dialogs;
     return runReportingFatalErrors(dialogs, [&] {
-        const auto form = startManager(dialogs, programPath, std::cerr);
+        const auto form = startManager(dialogs, programPath, std::cerr, programLogPath());
         if (!form)
             return 1;
         form->show();

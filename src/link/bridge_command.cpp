@@ -2,6 +2,7 @@
 
 #include "link/bridge_link.h"
 #include "link/child_process.h"
+#include "link/wine_loader.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,9 +36,7 @@ std::optional<BridgeCommand> bridgeCommandFor(const std::string& dllPath, DllMac
 #if defined(_WIN32)
     return BridgeCommand{{bridgePath, dllPath}, {}};
 #else
-    std::string wine = findOnPath("wine");
-    if (wine.empty())
-        wine = findOnPath("wine64");
+    const std::string wine = wineLoaderFor(machine == DllMachine::Amd64);
     if (wine.empty()) {
         failure = "it is a Windows library and Wine is not installed (no wine on the PATH)";
         return std::nullopt;

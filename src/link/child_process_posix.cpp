@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include <fcntl.h>
@@ -41,6 +43,43 @@ std::vector<std::string> mergedEnvironment(const std::vector<std::string>& chang
     for (const auto& [name, text] : byName)
         merged.push_back(text);
     return merged;
+}
+
+// Every child is the leader of a process group of its own, so whatever it starts itself (Wine
+// may run a program through a helper that then waits beside it) can be ended with it. The groups
+// of children still running when this process exits are ended then, so a hung one does not
+// outlive the program that held it.
+std::mutex groupsMutex;
+// Never destroyed: a child may end after the exit handlers, from a static's destructor.
+std::set<pid_t>& liveGroups() {
+    static auto* groups = new std::set<pid_t>;
+    return *groups;
+}
+
+// The process that started the children: a copy of it made by fork() leaves them alone.
+pid_t groupsOwner = -1;
+
+void endLiveGroupsAtExit() {
+    if (::getpid() != groupsOwner)
+        return;
+    const std::lock_guard<std::mutex> lock(groupsMutex);
+    for (const pid_t group : liveGroups())
+        ::kill(-group, SIGKILL);
+}
+
+void holdGroup(pid_t group) {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        groupsOwner = ::getpid();
+        std::atexit(endLiveGroupsAtExit);
+    });
+    const std::lock_guard<std::mutex> lock(groupsMutex);
+    liveGroups().insert(group);
+}
+
+void releaseGroup(pid_t group) {
+    const std::lock_guard<std::mutex> lock(groupsMutex);
+    liveGroups().erase(group);
 }
 
 std::vector<char*> pointers(std::vector<std::string>& texts) {
@@ -99,14 +138,20 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
 
     std::vector<std::string> arguments = command;
     std::vector<std::string> settings = mergedEnvironment(environment);
     std::vector<char*> argv = pointers(arguments);
     std::vector<char*> envp = pointers(settings);
     pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned =
+        ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     closeQuietly(toChild[0]);
     closeQuietly(fromChild[1]);
     if (spawned != 0) {
@@ -115,6 +160,7 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>
         closeQuietly(fromChild[0]);
         return nullptr;
     }
+    holdGroup(pid);
     auto handles = std::make_unique<Handles>();
     handles->pid = pid;
     handles->input = toChild[1];
@@ -183,12 +229,19 @@ void ChildProcess::finish() {
         return;
     closeQuietly(handles_->input);
     closeQuietly(handles_->output);
+    const pid_t pid = handles_->pid;
+    handles_->pid = -1;
     int status = 0;
     for (auto waited = std::chrono::milliseconds(0); waited < GraceToEnd; waited += ExitPoll) {
-        if (::waitpid(handles_->pid, &status, WNOHANG) != 0)
+        if (::waitpid(pid, &status, WNOHANG) != 0) {
+            releaseGroup(pid);
             return;
+        }
         std::this_thread::sleep_for(ExitPoll);
     }
-    ::kill(handles_->pid, SIGKILL);
-    ::waitpid(handles_->pid, &status, 0);
+    // Whatever the child started in its group goes with it: a hung program behind a helper
+    // would otherwise outlive it.
+    ::kill(-pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    releaseGroup(pid);
 }

@@ -67,6 +67,14 @@ std::string userDataHome() {
     return baseFolder("XDG_DATA_HOME", ".local/share");
 }
 
+std::string userStateHome() {
+#if defined(_WIN32)
+    if (const char* local = std::getenv("LOCALAPPDATA"); local && local[0] != '\0')
+        return local;
+#endif
+    return baseFolder("XDG_STATE_HOME", ".local/state");
+}
+
 std::string runningProgramPath() {
 #if defined(_WIN32)
     wchar_t name[MAX_PATH];

@@ -22,6 +22,10 @@ std::string installPrefix(const std::string& programDir);
 std::string userConfigHome();
 std::string userDataHome();
 
+// The user's folder for what a program keeps between runs but nobody edits, such as logs:
+// $XDG_STATE_HOME, or ~/.local/state under the same rule.
+std::string userStateHome();
+
 // The full path of the running program's file, found without any toolkit (so that it also
 // serves before a window system is reached); empty when the system cannot tell.
 std::string runningProgramPath();

@@ -6,6 +6,7 @@ list(APPEND ZAV_CORE_SOURCES
   src/platform/ini_text.cpp
   src/platform/text_decoding.cpp
   src/platform/program_layout.cpp
+  src/platform/state_log.cpp
   src/platform/message_captions.cpp
   src/platform/sha256.cpp
 )

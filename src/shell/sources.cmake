@@ -13,6 +13,8 @@ list(APPEND ZAV_GUI_SOURCES
   src/shell/manager_windows.cpp
   src/shell/fatal_errors.cpp
   src/shell/manager_start.cpp
+  src/shell/wine_start_notice.cpp
+  src/shell/library_binding.cpp
   src/shell/window_frame.cpp
   src/shell/program_icon.cpp
 )

@@ -2,14 +2,17 @@
 // held in memory or misbehaves on purpose.
 
 #include "link/bridge_link.h"
+#include "running_in_group.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
@@ -182,6 +185,42 @@ TEST_F(BridgeLinkTest, EndingTheLinkEndsTheBridge) {
     const auto pid = static_cast<pid_t>(link->processId());
     link.reset();
     EXPECT_NE(::kill(pid, 0), 0) << "the bridge's process is gone";
+}
+
+// A child that does not end when its input closes is ended, and with it whatever it started:
+// Wine may run a program behind a helper process.
+TEST(ChildProcessTest, AChildThatHangsIsEndedWithEverythingItStarted) {
+    std::string failure;
+    auto child = ChildProcess::start({"/bin/sh", "-c", "sleep 60 & sleep 60"}, {}, failure);
+    ASSERT_TRUE(child) << failure;
+    const auto group = static_cast<pid_t>(child->processId());
+    const auto before = std::chrono::steady_clock::now();
+    while (runningInGroup(group) < 2 && std::chrono::steady_clock::now() - before < 5s)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_GE(runningInGroup(group), 2) << "the child and the sleep it started";
+    child.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
+    // A killed process that is not our child takes a moment to be gone.
+    const auto killed = std::chrono::steady_clock::now();
+    while (runningInGroup(group) > 0 && std::chrono::steady_clock::now() - killed < 2s)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(runningInGroup(group), 0);
+}
+
+// A program that exits while it still holds a child (no destructor ran) takes the child's group
+// with it.
+TEST(ChildProcessTest, AChildStillHeldAtExitIsEnded) {
+    FILE* holder = ::popen(FAKE_BRIDGE " hold /bin/sleep 60", "r");
+    ASSERT_TRUE(holder);
+    long group = 0;
+    const bool read = std::fscanf(holder, "%ld", &group) == 1;
+    EXPECT_EQ(::pclose(holder), 0);
+    ASSERT_TRUE(read);
+    const auto exited = std::chrono::steady_clock::now();
+    while (runningInGroup(static_cast<pid_t>(group)) > 0 &&
+           std::chrono::steady_clock::now() - exited < 2s)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(runningInGroup(static_cast<pid_t>(group)), 0);
 }
 
 } // namespace

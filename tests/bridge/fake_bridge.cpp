@@ -8,11 +8,16 @@
 //   fake_bridge error TEXT      says it could not load the library
 //   fake_bridge silent          never greets
 //   fake_bridge garbage         writes 70000 bytes that are no hello
+//   fake_bridge hold PROGRAM [ARGUMENT...]
+//       starts PROGRAM as the binding starts a bridge, prints its process id and exits without
+//       ending it
 
 #include "link/bridge_protocol.h"
+#include "link/child_process.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -139,6 +144,19 @@ int main(int argc, char** argv) {
         while (::read(STDIN_FILENO, &byte, 1) > 0) {
         }
         return 0;
+    }
+    if (mode == "hold" && argc > 2) {
+        std::string failure;
+        auto child = ChildProcess::start({argv + 2, argv + argc}, {}, failure);
+        if (!child)
+            return 1;
+        std::printf("%ld\n", child->processId());
+        std::fflush(stdout);
+        // Never ended by its holder (and still reachable, so no leak is reported): the exit
+        // must end it.
+        static ChildProcess* const held = child.release();
+        (void)held;
+        std::exit(0);
     }
     if (mode == "garbage") {
         const std::vector<char> junk(70000, 'x');

@@ -1,6 +1,7 @@
 // Run under Wine by the Linux tests: the binding's Windows side, which starts the bridge
-// directly (for a gbp.dll of the other width) through CreateProcess and anonymous pipes. Here
-// it serves a 64-bit emulated phone, the only width Wine runs on these machines.
+// directly (for a gbp.dll of the other width) through CreateProcess and anonymous pipes. The
+// tests run it with either bridge and the emulated phone of that bridge's width: a 64-bit
+// program serving a 32-bit gbp.dll is the case that matters on Windows.
 //   windows_bridge_check BRIDGE.exe GBP.dll
 // Prints each result and ends with 0 when the bridge answered as the emulated phone does.
 

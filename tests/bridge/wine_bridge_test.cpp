@@ -3,6 +3,8 @@
 // middle, and what a round trip costs.
 
 #include "link/phone_link.h"
+#include "link_bindings.h"
+#include "running_in_group.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,9 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -35,14 +40,27 @@ protected:
         phone.emplace("GBP_PHONE_DIR", nullptr);
     }
 
-    // A folder holding the given library as gbp.dll, and the 64-bit bridge when asked.
+    // A folder holding the given library as gbp.dll, and the bridge of its width when asked.
     fs::path folderWith(const std::string& library, bool withBridge = true) {
         const fs::path folder = temp.path() / ("lib" + std::to_string(++folders));
         fs::create_directory(folder);
         fs::copy_file(library, folder / "gbp.dll");
+        const char* bridge =
+            library == Dll64 || library == MinimalDll ? "gbp-bridge64.exe" : "gbp-bridge32.exe";
         if (withBridge)
-            fs::copy_file(BridgeFolder / "gbp-bridge64.exe", folder / "gbp-bridge64.exe");
+            fs::copy_file(BridgeFolder / bridge, folder / bridge);
         return folder;
+    }
+
+    // The emulated phone of each width that Wine here can run, with the width's name.
+    static std::vector<std::pair<std::string, std::string>> phonesOfEachWidth() {
+        std::vector<std::pair<std::string, std::string>> phones{{"64-bit", Dll64}};
+        if (WINE32)
+            phones.emplace_back("32-bit", Dll32);
+        else
+            std::cout << "32-bit bridge not tried: " << whyBindingCannotRun(linkBindings()[2])
+                      << "\n";
+        return phones;
     }
 
     // Binds from the folder alone, so no other library can stand in.
@@ -101,18 +119,16 @@ TEST_F(WineBridge, WhatCannotBeServedIsReportedWithItsReason) {
 }
 
 TEST_F(WineBridge, A32BitLibraryIsGivenTo32BitBridge) {
-    if (Dll32.empty())
-        GTEST_SKIP() << "no 32-bit emulated phone";
+    const std::string cannotRun = whyBindingCannotRun(linkBindings()[2]);
+    if (!cannotRun.empty())
+        GTEST_SKIP() << cannotRun;
     const fs::path folder = folderWith(Dll32, false);
     fs::copy_file(BridgeFolder / "gbp-bridge32.exe", folder / "gbp-bridge32.exe");
-    link.setBridgeWait(20s);
-    // Wine on these machines runs 64-bit programs only: the 32-bit bridge starts and ends at
-    // once, which the binding reports instead of waiting.
-    if (bindFrom(folder)) {
-        EXPECT_NE(link.bridgeProcessId(), 0);
-        return;
-    }
-    EXPECT_EQ(firstFailure(), "the bridge ended before it answered");
+    ASSERT_TRUE(bindFrom(folder)) << firstFailure();
+    EXPECT_NE(link.bridgeProcessId(), 0);
+    EXPECT_EQ(link.InitGBPMode(1), 0);
+    EXPECT_EQ(link.GetNVMFileSize(18, 9), 9216);
+    EXPECT_EQ(link.EndGBPMode(), 0);
 }
 
 TEST_F(WineBridge, ALibraryWithOnlyTheRequiredEntryPointsBinds) {
@@ -128,43 +144,60 @@ TEST_F(WineBridge, ALibraryWithOnlyTheRequiredEntryPointsBinds) {
     EXPECT_EQ(link.EndGBPMode(), 0);
 }
 
+// The process the binding holds is the bridge itself, for either width: killed, the link is gone.
 TEST_F(WineBridge, ABridgeKilledMidSessionFailsEveryLaterCallAndNothingHangs) {
-    ASSERT_TRUE(bindFrom(folderWith(Dll64))) << firstFailure();
-    ASSERT_EQ(link.InitGBPMode(1), 0);
-    ASSERT_EQ(::kill(static_cast<pid_t>(link.bridgeProcessId()), SIGKILL), 0);
-    const auto before = std::chrono::steady_clock::now();
-    unsigned char header[128];
-    EXPECT_EQ(link.ReadNVMFile(18, 9, header, 128), -1);
-    EXPECT_EQ(link.GetNVMFileSize(18, 9), -1);
-    EXPECT_EQ(link.EndGBPMode(), -1);
-    EXPECT_EQ(link.InitGBPMode(1), -1);
-    link.release();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+    for (const auto& [width, dll] : phonesOfEachWidth()) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(bindFrom(folderWith(dll))) << firstFailure();
+        ASSERT_EQ(link.InitGBPMode(1), 0);
+        ASSERT_EQ(::kill(static_cast<pid_t>(link.bridgeProcessId()), SIGKILL), 0);
+        const auto before = std::chrono::steady_clock::now();
+        unsigned char header[128];
+        EXPECT_EQ(link.ReadNVMFile(18, 9, header, 128), -1);
+        EXPECT_EQ(link.GetNVMFileSize(18, 9), -1);
+        EXPECT_EQ(link.EndGBPMode(), -1);
+        EXPECT_EQ(link.InitGBPMode(1), -1);
+        link.release();
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+    }
 }
 
+// Nothing the binding started is left running: neither the bridge nor anything in its process
+// group.
 TEST_F(WineBridge, ReleasingTheLinkEndsTheBridge) {
-    ASSERT_TRUE(bindFrom(folderWith(Dll64))) << firstFailure();
-    const auto pid = static_cast<pid_t>(link.bridgeProcessId());
-    ASSERT_EQ(::kill(pid, 0), 0);
-    link.release();
-    EXPECT_NE(::kill(pid, 0), 0);
-    EXPECT_EQ(link.bridgeProcessId(), 0);
+    for (const auto& [width, dll] : phonesOfEachWidth()) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(bindFrom(folderWith(dll))) << firstFailure();
+        const auto pid = static_cast<pid_t>(link.bridgeProcessId());
+        ASSERT_EQ(::kill(pid, 0), 0);
+        link.release();
+        EXPECT_NE(::kill(pid, 0), 0);
+        EXPECT_EQ(runningInGroup(pid), 0) << "something of the bridge's group is still running";
+        EXPECT_EQ(link.bridgeProcessId(), 0);
+    }
 }
 
+// A benchmark kept as a test: the mean of 2000 GetNVMFileSize round trips, printed for each
+// width, must stay under a millisecond.
 TEST_F(WineBridge, ARoundTripCostsLessThanAMillisecond) {
-    ASSERT_TRUE(bindFrom(folderWith(Dll64))) << firstFailure();
-    ASSERT_EQ(link.InitGBPMode(1), 0);
-    constexpr int Calls = 2000;
-    const auto before = std::chrono::steady_clock::now();
-    for (int i = 0; i < Calls; ++i)
-        link.GetNVMFileSize(18, 9);
-    const auto perCall = std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::steady_clock::now() - before) /
-                         Calls;
-    link.EndGBPMode();
-    std::cout << "one round trip through the bridge: " << perCall.count() << " us\n";
-    RecordProperty("round_trip_us", static_cast<int>(perCall.count()));
-    EXPECT_LT(perCall, 1000us);
+    for (const auto& [width, dll] : phonesOfEachWidth()) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(bindFrom(folderWith(dll))) << firstFailure();
+        ASSERT_EQ(link.InitGBPMode(1), 0);
+        constexpr int Calls = 2000;
+        const auto before = std::chrono::steady_clock::now();
+        for (int i = 0; i < Calls; ++i)
+            link.GetNVMFileSize(18, 9);
+        const auto perCall = std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::steady_clock::now() - before) /
+                             Calls;
+        link.EndGBPMode();
+        link.release();
+        std::cout << "one round trip through the " << width << " bridge: " << perCall.count()
+                  << " us\n";
+        RecordProperty("round_trip_us_" + width.substr(0, 2), static_cast<int>(perCall.count()));
+        EXPECT_LT(perCall, 1000us);
+    }
 }
 
 } // namespace

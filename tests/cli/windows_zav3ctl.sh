@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# zav3ctl.exe under Wine, with the emulated phone built as gbp.dll beside it, against zav3ctl on
-# Linux with libgbp.so: list, read, write, backup and restore must give the same output and the
-# same bytes. Each side has a fresh demo phone of its own.
-# Usage: windows_zav3ctl.sh LINUX_BIN_DIR WINDOWS_BIN_DIR   (WINEPREFIX set by the caller)
+# zav3ctl run the Windows ways against zav3ctl on Linux with libgbp.so: list, read, write, backup
+# and restore must give the same output and the same bytes. Each side has a fresh demo phone of
+# its own, and the emulated phone built as gbp.dll beside the program.
+#   64: zav3ctl.exe (x86-64) under Wine with a 64-bit gbp.dll, in its own process.
+#   32: with a 32-bit gbp.dll: zav3ctl on Linux through gbp-bridge32.exe under Wine; zav3ctl.exe
+#       (i686) under Wine in its own process; zav3ctl.exe (x86-64) under Wine, which starts
+#       gbp-bridge32.exe itself. Exits 77 (skipped) when Wine here cannot run 32-bit programs.
+# Usage: windows_zav3ctl.sh 64|32 LINUX_BIN_DIR WINDOWS_X86_64_BIN_DIR WINDOWS_I686_BIN_DIR
+#        (WINEPREFIX set by the caller; WINE32=0 says that Wine here has no 32-bit side)
 set -euo pipefail
 
-linux=$1
-windows=$2
+width=$1
+linux=$2
+windows64=$3
+windows32=$4
+if [ "$width" = 32 ] && [ "${WINE32:-1}" = 0 ]; then
+    echo "SKIP: wine32 is not installed, so Wine cannot run 32-bit programs" \
+        "(dpkg --add-architecture i386 && apt-get update && apt-get install wine32:i386)"
+    exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export WINEDEBUG=-all
@@ -18,28 +30,51 @@ fail() {
 
 windows_path() { echo "Z:$1" | tr / '\\'; }
 
-mkdir -p "$work/linux" "$work/windows"
-cp "$linux/zav3ctl" "$linux/libgbp.so" "$work/linux/"
-cp "$windows/zav3ctl.exe" "$windows/gbp.dll" "$work/windows/"
+# Each side: its folder's files, and the program it runs (a .exe runs under Wine).
+declare -A files program
+files[linux]="$linux/zav3ctl $linux/libgbp.so"
+program[linux]=./zav3ctl
+if [ "$width" = 64 ]; then
+    sides=(linux windows64)
+    files[windows64]="$windows64/zav3ctl.exe $windows64/gbp.dll"
+    program[windows64]=./zav3ctl.exe
+else
+    sides=(linux linux_bridge32 windows32 windows64_bridge32)
+    files[linux_bridge32]="$linux/zav3ctl $windows32/gbp.dll $linux/gbp-bridge32.exe"
+    program[linux_bridge32]=./zav3ctl
+    files[windows32]="$windows32/zav3ctl.exe $windows32/gbp.dll"
+    program[windows32]=./zav3ctl.exe
+    files[windows64_bridge32]="$windows64/zav3ctl.exe $windows32/gbp.dll $windows32/gbp-bridge32.exe"
+    program[windows64_bridge32]=./zav3ctl.exe
+fi
+for side in "${sides[@]}"; do
+    mkdir -p "$work/$side"
+    # shellcheck disable=SC2086 # the list of files is split on purpose
+    cp ${files[$side]} "$work/$side/"
+done
 
 # Runs one side's zav3ctl in its own folder with its own phone; output to $work/<side>.<name>.
+# Whatever reads the phone's folder under Wine names it as a Windows path.
 run() {
     local side=$1 name=$2
     shift 2
-    if [ "$side" = linux ]; then
-        (cd "$work/linux" && GBP_PHONE_DIR="$work/linux/memory" ./zav3ctl "$@") \
-            >"$work/$side.$name.out" 2>"$work/$side.$name.err"
-    else
-        (cd "$work/windows" && GBP_PHONE_DIR="$(windows_path "$work/windows/memory")" \
-            wine ./zav3ctl.exe "$@") >"$work/$side.$name.out" 2>"$work/$side.$name.err"
-    fi || fail "$side: zav3ctl $* ended with status $?: $(cat "$work/$side.$name.err")"
+    local memory="$work/$side/memory" runner=()
+    if [ "$side" != linux ]; then
+        memory=$(windows_path "$memory")
+    fi
+    if [[ ${program[$side]} == *.exe ]]; then
+        runner=(wine)
+    fi
+    (cd "$work/$side" && GBP_PHONE_DIR="$memory" "${runner[@]}" "${program[$side]}" "$@") \
+        >"$work/$side.$name.out" 2>"$work/$side.$name.err" ||
+        fail "$side: zav3ctl $* ended with status $?: $(cat "$work/$side.$name.err")"
 }
 
 same() {
     cmp -s "$1" "$2" || fail "$3 differ: $(diff "$1" "$2" | head -n 20)"
 }
 
-for side in linux windows; do
+for side in "${sides[@]}"; do
     run $side list list
     run $side listjson list --json --sizes-only
     run $side read read 18-9 hello.prg
@@ -50,15 +85,17 @@ for side in linux windows; do
     run $side after list
 done
 
-same "$work/linux.list.out" "$work/windows.list.out" "the lists"
-same "$work/linux.listjson.out" "$work/windows.listjson.out" "the JSON lists"
-same "$work/linux/hello.prg" "$work/windows/hello.prg" "the sections read"
-same "$work/linux/memory/18-18.bin" "$work/windows/memory/18-18.bin" "the sections written"
-same "$work/linux/backup/manifest.txt" "$work/windows/backup/manifest.txt" "the manifests"
-for file in "$work"/linux/backup/*.bin; do
-    same "$file" "$work/windows/backup/$(basename "$file")" "the backed-up $(basename "$file")"
+for side in "${sides[@]:1}"; do
+    l="$work/linux" w="$work/$side"
+    same "$l.list.out" "$w.list.out" "$side: the lists"
+    same "$l.listjson.out" "$w.listjson.out" "$side: the JSON lists"
+    same "$l/hello.prg" "$w/hello.prg" "$side: the sections read"
+    same "$l/memory/18-18.bin" "$w/memory/18-18.bin" "$side: the sections written"
+    same "$l/backup/manifest.txt" "$w/backup/manifest.txt" "$side: the manifests"
+    for file in "$l"/backup/*.bin; do
+        same "$file" "$w/backup/$(basename "$file")" "$side: the backed-up $(basename "$file")"
+    done
+    diff -r "$l/memory" "$w/memory" >/dev/null || fail "$side: the restored phones differ"
+    same "$l.after.out" "$w.after.out" "$side: the lists after the restore"
+    echo "$side agrees with zav3ctl on Linux"
 done
-diff -r "$work/linux/memory" "$work/windows/memory" >/dev/null ||
-    fail "the restored phones differ"
-same "$work/linux.after.out" "$work/windows.after.out" "the lists after the restore"
-echo "zav3ctl.exe under Wine and zav3ctl on Linux agree"

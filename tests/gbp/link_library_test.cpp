@@ -1,8 +1,10 @@
 // The emulated phone loaded the ways the manager binds a link library: libgbp.so in this
-// process, and the Windows gbp.dll served by the bridge under Wine. Both must answer alike,
-// against a memory folder of the test's own.
+// process, and the Windows gbp.dll served by the bridge under Wine, 64-bit and 32-bit in each
+// form a 32-bit DLL exports its entry points. All must answer alike, against a memory folder of
+// the test's own.
 
 #include "gbp_results.h"
+#include "link_bindings.h"
 #include "phone_config.h"
 #include "phone_folder.h"
 #include "temp_folder.h"
@@ -13,27 +15,26 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-enum class Binding { InProcess, ThroughBridge };
-
-class LinkLibraryTest : public ::testing::TestWithParam<Binding> {
+class LinkLibraryTest : public ::testing::TestWithParam<LinkBinding> {
 protected:
     void SetUp() override {
-        if (GetParam() == Binding::ThroughBridge && std::string(WINDOWS_GBP_DLL).empty())
-            GTEST_SKIP() << "no Windows pieces: the mingw-w64 cross compilers are not installed";
+        const std::string cannotRun = whyBindingCannotRun(GetParam());
+        if (!cannotRun.empty())
+            GTEST_SKIP() << cannotRun;
     }
 
     // Points the phone at a memory folder, as its own side names the folder, and binds it. A
     // bridge reads its environment when it starts, so the folder is named first.
     void bindWithPhoneAt(const fs::path& folder) {
-        const bool inProcess = GetParam() == Binding::InProcess;
+        const bool inProcess = GetParam().inProcess();
         const std::string named = inProcess ? folder.string() : wineWindowsPath(folder.string());
         phoneFolder.emplace(PhoneFolderVariable, named.c_str());
         if (inProcess) {
@@ -43,7 +44,7 @@ protected:
         // The DLL alone in a folder; its bridge beside the program.
         const fs::path own = temp.path() / "program";
         fs::create_directory(own);
-        fs::copy_file(WINDOWS_GBP_DLL, own / "gbp.dll");
+        fs::copy_file(GetParam().dll, own / "gbp.dll");
         ASSERT_TRUE(link.bindLibrary({own.string(), GBP_LIBRARY_DIR}))
             << link.attempts().back().failure;
         ASSERT_NE(link.bridgeProcessId(), 0) << "served by the bridge";
@@ -117,11 +118,7 @@ TEST_P(LinkLibraryTest, AnEmptyFolderStaysEmptyAndHonoursItsConfig) {
     EXPECT_NE(link.InitGBPMode(1), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, LinkLibraryTest,
-                         ::testing::Values(Binding::InProcess, Binding::ThroughBridge),
-                         [](const auto& info) {
-                             return info.param == Binding::InProcess ? "libgbp_so"
-                                                                     : "gbp_dll_through_bridge";
-                         });
+INSTANTIATE_TEST_SUITE_P(Bindings, LinkLibraryTest, ::testing::ValuesIn(linkBindings()),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace

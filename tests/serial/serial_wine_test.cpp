@@ -1,0 +1,265 @@
+// The emulated phone's serial gbp.dll under Wine, reaching gbp-line-phone through COM1 mapped
+// to its pseudo-terminal, as an owner's phone is reached through a USB serial adapter: the
+// manager's commands, zav3ctl's backup and restore, a pulled cable, a port with no phone, a
+// damaged answer, and what a 64 KiB read costs at the line's real speed.
+
+#include "line_phone_process.h"
+#include "manager_fixture.h"
+#include "wine_com_port.h"
+
+#include "link/link_idle.h"
+#include "link/phone_link.h"
+#include "sections/section_table.h"
+#include "sections/slot_map.h"
+#include "serial/line_client.h"
+#include "serial/line_frame.h"
+#include "shell/main_form.h"
+#include "shell/manager_windows.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Messages = std::vector<ShownMessage>;
+
+std::vector<std::uint8_t> numbered(std::size_t size, int step) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * static_cast<std::size_t>(step) + 5);
+    return bytes;
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class SerialLineUnderWine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(SERIAL_GBP_DLL32).empty())
+            GTEST_SKIP() << "no Windows pieces: the mingw-w64 cross compilers are not installed";
+        if (!wine32Installed())
+            GTEST_SKIP() << "wine32 is not installed, so no 32-bit gbp.dll can run (dpkg "
+                            "--add-architecture i386 && apt-get install wine32:i386)";
+        fs::create_directory(program);
+        fs::copy_file(SERIAL_GBP_DLL32, program / "gbp.dll");
+    }
+
+    void TearDown() override {
+        form.reset();
+        link.reset();
+        QApplication::processEvents();
+        linePhone.reset();
+        if (!IsSkipped())
+            endWineServer(SERIAL_WINE_PREFIX);
+    }
+
+    void startLine(const std::vector<std::string>& options) {
+        linePhone.emplace(memory, options);
+        ASSERT_FALSE(linePhone->path().empty()) << "gbp-line-phone did not start";
+        ASSERT_TRUE(mapCom1(SERIAL_WINE_PREFIX, linePhone->path()));
+    }
+
+    // The serial gbp.dll alone in the program's folder; the bridge where it was built.
+    std::vector<std::string> folders() const { return {program.string(), BRIDGE32_DIR}; }
+
+    void startManager() {
+        resetManagerGlobals();
+        const std::vector<std::string> places = folders();
+        form = createManagerWindows(
+            dialogs, [places](PhoneLink& link) { return link.bindLibrary(places); },
+            temp.file("zav3manager.INI"));
+        ASSERT_TRUE(form) << "the library did not bind";
+        ASSERT_NE(form->link().bridgeProcessId(), 0) << "served by the bridge";
+        form->show();
+        QApplication::processEvents();
+    }
+
+    void bindLink() {
+        link.emplace();
+        ASSERT_TRUE(link->bindLibrary(folders())) << link->attempts().back().failure;
+        ASSERT_NE(link->bridgeProcessId(), 0) << "served by the bridge";
+    }
+
+    ScopedEnvironment winePrefix{"WINEPREFIX", SERIAL_WINE_PREFIX};
+    TempFolder temp;
+    const fs::path program = temp.path() / "program";
+    const fs::path memory = temp.path() / "phone-nvm"; // the demo phone, made on first use
+    std::optional<LinePhoneProcess> linePhone;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+    std::optional<PhoneLink> link;
+};
+
+TEST_F(SerialLineUnderWine, FullRefreshUploadAndDownloadGoOverTheLine) {
+    startLine({});
+    startManager();
+    form->Button1->click();
+
+    EXPECT_EQ(dialogs.messages, (Messages{{"Update done!", ""}}));
+    EXPECT_EQ(form->statusText(), "Updated!");
+    EXPECT_TRUE(LinkIdle);
+    for (int row = 1; row <= 26; ++row) {
+        const SectionAddress at = addressForRow(row);
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d-%02d.bin", at.group, at.slot);
+        const fs::path file = memory / name;
+        EXPECT_EQ(SectionTable[static_cast<std::size_t>(row)].size,
+                  fs::exists(file) ? static_cast<int>(fs::file_size(file)) : 0)
+            << name;
+    }
+    EXPECT_EQ(SectionTable[1].caption, "Hello UFIF 2.0");
+    EXPECT_EQ(SectionTable[11].caption, "Big Game 2.1");
+
+    const std::vector<std::uint8_t> data = numbered(7000, 13);
+    writeBytes(temp.path() / "program.bin", data);
+    dialogs.fileAnswers = {temp.file("program.bin"), temp.file("back.bin")};
+    form->DrawGrid1->selectGridRow(10); // 18-18, empty in the demo
+    form->UploadAction->setEnabled(true);
+    form->UploadAction->trigger();
+    form->DownloadAction->setEnabled(true);
+    form->DownloadAction->trigger();
+
+    EXPECT_EQ(dialogs.messages,
+              (Messages{{"Update done!", ""}, {"Section uploaded sucsessfully!", "OK!"}}));
+    EXPECT_EQ(readBytes(memory / "18-18.bin"), data);
+    EXPECT_EQ(readBytes(temp.path() / "back.bin"), data);
+    EXPECT_EQ(form->statusText(), "Downloaded!");
+}
+
+// The fifth request is the read of 18-10's header: InitGBPMode, then size and read of 18-9,
+// then the size of 18-10.
+TEST_F(SerialLineUnderWine, ACablePulledMidRefreshFailsTheRestWithTheErrorBoxesAndNoHang) {
+    startLine({"--pull-cable-at=5"});
+    startManager();
+    const auto start = Clock::now();
+    form->Button1->click();
+
+    EXPECT_LT(secondsSince(start), 30.0);
+    ASSERT_GE(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages.front(), (ShownMessage{"Error reading section 18-10", "ERROR"}));
+    EXPECT_EQ(dialogs.messages.back(), (ShownMessage{"Update done!", ""}));
+    for (std::size_t i = 1; i + 1 < dialogs.messages.size(); ++i)
+        EXPECT_EQ(dialogs.messages[i].caption, "ERROR") << dialogs.messages[i].text;
+    EXPECT_TRUE(LinkIdle);
+    EXPECT_TRUE(linePhone->ended());
+
+    // The port's device went with the cable.
+    dialogs.messages.clear();
+    form->Button1->click();
+    EXPECT_EQ(dialogs.messages, (Messages{{"Can't Init GPB Mode", "ERROR"}}));
+    EXPECT_TRUE(LinkIdle);
+}
+
+TEST_F(SerialLineUnderWine, APortWithNoPhoneBehindItCannotInitGbpMode) {
+    struct Case {
+        const char* name;
+        bool deviceExists; // a line that is there but silent
+    };
+    for (const Case c : {Case{"no device", false}, Case{"a silent line", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.deviceExists) {
+            startLine({});
+            linePhone->freeze();
+        } else {
+            ASSERT_TRUE(mapCom1(SERIAL_WINE_PREFIX, temp.file("no-such-device")));
+        }
+        startManager();
+        dialogs.messages.clear();
+        const auto start = Clock::now();
+        form->Button1->click();
+        EXPECT_LT(secondsSince(start), 30.0);
+        EXPECT_EQ(dialogs.messages, (Messages{{"Can't Init GPB Mode", "ERROR"}}));
+        EXPECT_TRUE(LinkIdle);
+        form.reset();
+        linePhone.reset();
+    }
+}
+
+// The third answer is the read of 18-9's header.
+TEST_F(SerialLineUnderWine, ADamagedAnswerIsAFailedCallNeverWrongData) {
+    for (const char* damage : {"--corrupt-answer=3", "--corrupt-header=3"}) {
+        SCOPED_TRACE(damage);
+        startLine({damage});
+        startManager();
+        dialogs.messages.clear();
+        form->Button1->click();
+        EXPECT_EQ(dialogs.messages,
+                  (Messages{{"Error reading section 18-9", "ERROR"}, {"Update done!", ""}}));
+        EXPECT_NE(SectionTable[1].caption, "Hello UFIF 2.0") << "nothing read into the row";
+        // The line serves the next command whole.
+        dialogs.messages.clear();
+        form->Button1->click();
+        EXPECT_EQ(dialogs.messages, (Messages{{"Update done!", ""}}));
+        EXPECT_EQ(SectionTable[1].caption, "Hello UFIF 2.0");
+        form.reset();
+        linePhone.reset();
+    }
+}
+
+TEST_F(SerialLineUnderWine, Zav3ctlBacksUpAndRestoresOverTheLine) {
+    startLine({});
+    fs::copy_file(ZAV3CTL_PROGRAM, program / "zav3ctl");
+    fs::copy_file(fs::path(BRIDGE32_DIR) / "gbp-bridge32.exe", program / "gbp-bridge32.exe");
+    const std::vector<std::string> environment{"WINEPREFIX=" SERIAL_WINE_PREFIX,
+                                               "HOME=" + temp.path().string(),
+                                               "XDG_CONFIG_HOME=" + temp.file("config")};
+    const std::string zav3ctl = (program / "zav3ctl").string();
+    const std::string backup = temp.file("backup");
+    ASSERT_EQ(runProgram({zav3ctl, "backup", backup}, environment, 240), 0);
+    std::map<std::string, std::vector<std::uint8_t>> saved;
+    for (const auto& entry : fs::directory_iterator(memory))
+        saved[entry.path().filename().string()] = readBytes(entry.path());
+
+    fs::remove(memory / "18-09.bin");
+    writeBytes(memory / "18-10.bin", numbered(100, 3));
+    ASSERT_EQ(runProgram({zav3ctl, "restore", backup, "--yes"}, environment, 240), 0);
+
+    for (const auto& [name, bytes] : saved)
+        EXPECT_EQ(readBytes(memory / name), bytes) << name;
+}
+
+// Wire time: the frame bytes both ways at 11 520 bytes/s, 115200 baud with 8N1.
+TEST_F(SerialLineUnderWine, A64KiBReadAt115200BaudTakesAtMostATenthOverItsWireTime) {
+    constexpr int Size = 65536;
+    fs::create_directory(memory);
+    const std::vector<std::uint8_t> section = numbered(Size, 7);
+    writeBytes(memory / "18-21.bin", section);
+    startLine({"--baud=115200"});
+    bindLink();
+    ASSERT_EQ(link->InitGBPMode(1), 0);
+
+    const std::size_t request = line::HeaderSize + line::TransferFieldsSize + line::TrailerSize;
+    const std::size_t answer = line::HeaderSize + 4 + Size + line::TrailerSize;
+    const double wire = static_cast<double>(request + answer) / 11520.0;
+    std::vector<std::uint8_t> buffer(Size);
+    const auto start = Clock::now();
+    ASSERT_EQ(link->ReadNVMFile(18, 21, buffer.data(), Size), Size);
+    const double took = secondsSince(start);
+    EXPECT_EQ(buffer, section);
+
+    // A call without data: its frames take 2.6 ms on the line.
+    constexpr int Calls = 20;
+    const auto small = Clock::now();
+    for (int i = 0; i < Calls; ++i)
+        ASSERT_EQ(link->GetNVMFileSize(18, 21), Size);
+    const double roundTrip = secondsSince(small) / Calls;
+    link->EndGBPMode();
+
+    std::printf("64 KiB read at 115200 baud: %zu frame bytes, wire time %.3f s, took %.3f s "
+                "(%.3f x)\nGetNVMFileSize round trip at 115200 baud: %.2f ms\n",
+                request + answer, wire, took, took / wire, roundTrip * 1000);
+    RecordProperty("wire_seconds", std::to_string(wire));
+    RecordProperty("read_seconds", std::to_string(took));
+    EXPECT_LE(took, 1.10 * wire);
+}
+
+} // namespace

@@ -40,18 +40,33 @@ std::optional<std::string> keyName(const std::string& line) {
     return trim(t.substr(0, eq));
 }
 
+// A value written in quotes ("C:\My Files" or 'x') is read without them, as the profile
+// functions read it.
+std::string unquoted(std::string value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 } // namespace
 
+// Only the first section of the name counts, as with the profile functions: a later one of the
+// same name is never read (and never written).
 std::optional<std::string> iniValue(const std::vector<std::string>& lines,
                                     const std::string& section, const std::string& key) {
     bool inSection = false;
+    bool sectionSeen = false;
     for (const auto& line : lines) {
         if (const auto name = sectionName(line)) {
+            if (sectionSeen)
+                return std::nullopt;
             inSection = sameName(*name, section);
+            sectionSeen = inSection;
         } else if (inSection) {
             const auto k = keyName(line);
             if (k && sameName(*k, key))
-                return trim(line.substr(line.find('=') + 1));
+                return unquoted(trim(line.substr(line.find('=') + 1)));
         }
     }
     return std::nullopt;

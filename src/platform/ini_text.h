@@ -9,7 +9,9 @@
 // names and values do not count, and every line that is not the key being written stays as it
 // was.
 
-// The value of the key in the section, or nothing when either is missing.
+// The value of the key in the first section of the name (a later one is never read), without
+// the quotes around a quoted value, as the profile functions read it; nothing when either is
+// missing.
 std::optional<std::string> iniValue(const std::vector<std::string>& lines,
                                     const std::string& section, const std::string& key);
 

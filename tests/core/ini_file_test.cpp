@@ -32,6 +32,18 @@ TEST_F(IniFileTest, ReadsIgnoringCaseWithDefaults) {
     EXPECT_EQ(IniFile(path + ".missing").readInteger("Form", "Top", 20), 20);
 }
 
+TEST_F(IniFileTest, ReadsAsTheProfileFunctionsDo) {
+    // Only the first section of a name counts, and quotes around a value are not part of it.
+    writeText("[Manager]\r\nA=1\r\nQuoted=\"C:\\My Files\"\r\nSingle='x'\r\nHalf=\"x\r\n"
+              "[manager]\r\nB=2\r\n");
+    const IniFile file(path);
+    EXPECT_EQ(file.readString("Manager", "A"), "1");
+    EXPECT_EQ(file.readString("Manager", "B"), std::nullopt);
+    EXPECT_EQ(file.readString("Manager", "Quoted"), "C:\\My Files");
+    EXPECT_EQ(file.readString("Manager", "Single"), "x");
+    EXPECT_EQ(file.readString("Manager", "Half"), "\"x");
+}
+
 TEST_F(IniFileTest, WritesOneKeyKeepingEverythingElse) {
     writeText("; mine\r\n[Form]\r\nTop=1\r\n\r\n[Other]\r\nx=y\r\n");
     IniFile file(path);

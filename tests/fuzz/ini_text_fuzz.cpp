@@ -25,12 +25,16 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
            });
 }
 
-// The names and the value can be written so that they read back: nothing the reader strips,
-// a key without "=" that does not start a comment, and a line that does not look like a
-// section header.
+// The names and the value can be written so that they read back: nothing the reader strips
+// (blanks, or quotes around the value), a key without "=" that does not start a comment, and a
+// line that does not look like a section header.
 bool readsBack(const std::string& section, const std::string& key, const std::string& value) {
     const std::string entry = key + "=" + value;
     const bool looksLikeSection = entry.front() == '[' && entry.back() == ']';
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                        value.back() == value.front();
+    if (quoted)
+        return false;
     return isTrimmed(section) && isTrimmed(key) && isTrimmed(value) &&
            key.find('=') == std::string::npos && (key.empty() || key.front() != ';') &&
            !looksLikeSection;

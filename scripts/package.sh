@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-BUILD_TARGETS="zav3manager gbp" bash scripts/build.sh build
+# What the package holds: the programs, the emulated phone and the bridges with the samples.
+BUILD_TARGETS="zav3manager zav3ctl gbp windows_pieces" \
+  bash scripts/build.sh build -DZAV_WINDOWS_PIECES=ON
 (cd build && cpack -B package)
 ls build/package/zav3manager_*.deb

@@ -4,9 +4,11 @@
 # the main window as a PNG, says where, and ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-# Only what running needs: the program and the emulated phone, not the test suites.
-BUILD_TARGETS="zav3manager gbp" bash scripts/build.sh build
+bash scripts/install-deps.sh run
+# Only what running needs: the program and the emulated phone, not the test suites, nor the
+# Windows pieces (the emulated phone needs no Wine).
+BUILD_TARGETS="zav3manager gbp" bash scripts/build.sh build -DZAV_BUILD_TESTS=OFF \
+  -DZAV_WINDOWS_PIECES=OFF
 program="$PWD/build/bin/zav3manager"
 
 if [ -n "${DISPLAY:-}" ]; then

@@ -29,6 +29,9 @@ target_link_options(zav3ctl PRIVATE -static)
 # program does for a gbp.dll of the other width.
 add_executable(windows_bridge_check ${PROJECT_SOURCE_DIR}/tests/bridge/windows_bridge_check.cpp)
 target_link_libraries(windows_bridge_check PRIVATE zav_core)
+# And how the binding's Windows side starts a child: its own environment block, its pipes only.
+add_executable(windows_child_check ${PROJECT_SOURCE_DIR}/tests/bridge/windows_child_check.cpp)
+target_link_libraries(windows_child_check PRIVATE zav_core)
 # And one that reads and writes INI files through Windows' own profile functions.
 include(${PROJECT_SOURCE_DIR}/tests/oracles/windows_profile_check.cmake)
 

@@ -104,13 +104,7 @@ DoctorLine boundLibraryLine(const PhoneLink& link) {
 }
 
 DoctorLine widthLine(const std::string& dll, std::optional<DllMachine>& machine) {
-    PeDllCheck check;
-    try {
-        const FilePrefix start = readFilePrefix(dll, PeHeaderReadLimit);
-        check = checkPeDll(start.bytes.data(), start.bytes.size());
-    } catch (const ZavError&) {
-        check.failure = "it cannot be read";
-    }
+    const PeDllCheck check = checkPeDllFile(dll);
     machine = check.machine;
     if (!machine)
         return wrongLine("gbp.dll: " + check.failure, PutTheLibrary, true);

@@ -15,7 +15,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Starts command[0] (looked up on the PATH when it names no folder) with the rest as its
-    // arguments and the given "NAME=value" settings added to this process's environment.
+    // arguments, and this process's environment with the given "NAME=value" settings laid over
+    // it (this process's own is never changed). It inherits its pipes and standard error only.
     // Nothing, with the reason in `failure`, when it cannot be started.
     static std::unique_ptr<ChildProcess> start(const std::vector<std::string>& command,
                                                const std::vector<std::string>& environment,

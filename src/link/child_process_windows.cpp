@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cwchar>
+#include <cwctype>
 #include <filesystem>
 #include <thread>
 
@@ -82,15 +85,74 @@ std::string findOnPath(const std::string& program) {
     return std::filesystem::path(found).string();
 }
 
+namespace {
+
+// This process's environment with the settings laid over it, as the block CreateProcess takes:
+// "NAME=value" strings, each ended by a NUL, the whole ended by another. This process's own
+// environment is left as it is.
+std::wstring environmentBlock(const std::vector<std::string>& settings) {
+    std::vector<std::wstring> entries;
+    if (wchar_t* strings = GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = strings; *entry; entry += std::wcslen(entry) + 1)
+            entries.emplace_back(entry);
+        FreeEnvironmentStringsW(strings);
+    }
+    const auto nameOf = [](const std::wstring& entry) {
+        // A name may start with "=" (the drive letters' current folders): skip that one.
+        const std::size_t equals = entry.find(L'=', 1);
+        std::wstring name = entry.substr(0, equals);
+        for (wchar_t& c : name)
+            c = static_cast<wchar_t>(std::towupper(c));
+        return name;
+    };
+    for (const std::string& setting : settings) {
+        const std::wstring entry = wide(setting);
+        const std::wstring name = nameOf(entry);
+        std::erase_if(entries, [&](const std::wstring& e) { return nameOf(e) == name; });
+        entries.push_back(entry);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [&](const std::wstring& a, const std::wstring& b) { return nameOf(a) < nameOf(b); });
+    std::wstring block;
+    for (const std::wstring& entry : entries)
+        block += entry + L'\0';
+    return block + L'\0';
+}
+
+// The handles a child may inherit, and no other: its pipe ends and a copy of our standard error.
+class InheritedHandles {
+public:
+    explicit InheritedHandles(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        storage_.resize(size);
+        list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+        ready_ = InitializeProcThreadAttributeList(list_, 1, 0, &size) &&
+                 UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                           handles_.data(), handles_.size() * sizeof(HANDLE),
+                                           nullptr, nullptr);
+    }
+    ~InheritedHandles() {
+        if (ready_)
+            DeleteProcThreadAttributeList(list_);
+    }
+    InheritedHandles(const InheritedHandles&) = delete;
+    InheritedHandles& operator=(const InheritedHandles&) = delete;
+
+    LPPROC_THREAD_ATTRIBUTE_LIST list() const { return ready_ ? list_ : nullptr; }
+
+private:
+    std::vector<HANDLE> handles_;
+    std::vector<char> storage_;
+    LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+    bool ready_ = false;
+};
+
+} // namespace
+
 std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>& command,
                                                   const std::vector<std::string>& environment,
                                                   std::string& failure) {
-    // The settings go to this process's environment, which the child inherits.
-    for (const std::string& setting : environment) {
-        const std::size_t equals = setting.find('=');
-        SetEnvironmentVariableW(wide(setting.substr(0, equals)).c_str(),
-                                wide(setting.substr(equals + 1)).c_str());
-    }
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE childInput = nullptr, ourInput = nullptr, ourOutput = nullptr, childOutput = nullptr;
     if (!CreatePipe(&childInput, &ourInput, &inherited, 0) ||
@@ -103,22 +165,39 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>
     // Only the child's ends are inherited.
     SetHandleInformation(ourInput, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(ourOutput, HANDLE_FLAG_INHERIT, 0);
+    // The child writes its messages where ours go, through an inheritable copy of the handle.
+    HANDLE childError = nullptr;
+    const HANDLE ourError = GetStdHandle(STD_ERROR_HANDLE);
+    if (ourError && ourError != INVALID_HANDLE_VALUE)
+        DuplicateHandle(GetCurrentProcess(), ourError, GetCurrentProcess(), &childError, 0, TRUE,
+                        DUPLICATE_SAME_ACCESS);
+    std::vector<HANDLE> passed{childInput, childOutput};
+    if (childError)
+        passed.push_back(childError);
+    const InheritedHandles handleList(passed);
 
     std::wstring commandLine;
     for (const std::string& argument : command)
         commandLine += (commandLine.empty() ? L"" : L" ") + quoted(wide(argument));
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = childInput;
-    startup.hStdOutput = childOutput;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    std::wstring block = environmentBlock(environment);
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = childInput;
+    startup.StartupInfo.hStdOutput = childOutput;
+    startup.StartupInfo.hStdError = childError;
+    startup.lpAttributeList = handleList.list();
+    const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT |
+                        (handleList.list() ? EXTENDED_STARTUPINFO_PRESENT : 0);
     PROCESS_INFORMATION started{};
-    const BOOL created = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started);
-    const DWORD error = GetLastError();
+    const BOOL created =
+        handleList.list() &&
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, block.data(),
+                       nullptr, &startup.StartupInfo, &started);
+    const DWORD error = handleList.list() ? GetLastError() : ERROR_NOT_SUPPORTED;
     closeQuietly(childInput);
     closeQuietly(childOutput);
+    closeQuietly(childError);
     if (!created) {
         failure = "cannot start " + command.front() + ": " + systemMessage(error);
         closeQuietly(ourInput);

@@ -1,6 +1,8 @@
 #include "link/pe_image.h"
 
+#include "platform/file_io.h"
 #include "platform/little_endian.h"
+#include "platform/zav_error.h"
 
 #include <cstdio>
 
@@ -43,4 +45,15 @@ PeDllCheck checkPeDll(const std::uint8_t* bytes, std::size_t length) {
     char code[8];
     std::snprintf(code, sizeof code, "%04X", machine);
     return failed(std::string("it is a library for another processor (machine 0x") + code + ")");
+}
+
+PeDllCheck checkPeDllFile(const std::string& path) {
+    try {
+        const FilePrefix start = readFilePrefix(path, PeHeaderReadLimit);
+        return checkPeDll(start.bytes.data(), start.bytes.size());
+    } catch (const ZavError&) {
+        PeDllCheck check;
+        check.failure = "it cannot be read";
+        return check;
+    }
 }

@@ -21,3 +21,6 @@ PeDllCheck checkPeDll(const std::uint8_t* bytes, std::size_t length);
 // The bytes of a file's start that checkPeDll needs: headers lie within the first 64 KiB of any
 // DLL a linker writes.
 inline constexpr std::size_t PeHeaderReadLimit = 65536;
+
+// The check of a file's start; a file that cannot be read fails with "it cannot be read".
+PeDllCheck checkPeDllFile(const std::string& path);

@@ -122,13 +122,7 @@ bool PhoneLink::bindFile(const std::string& place, const std::string& name) {
 }
 
 bool PhoneLink::bindDll(const std::string& path, const std::vector<std::string>& folders) {
-    PeDllCheck check;
-    try {
-        const FilePrefix start = readFilePrefix(path, PeHeaderReadLimit);
-        check = checkPeDll(start.bytes.data(), start.bytes.size());
-    } catch (const ZavError&) {
-        check.failure = "it cannot be read";
-    }
+    const PeDllCheck check = checkPeDllFile(path);
     if (!check.machine) {
         attempts_.push_back({path, check.failure});
         return false;

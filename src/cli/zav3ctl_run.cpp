@@ -1,5 +1,7 @@
 #include "cli/zav3ctl_run.h"
 
+#include "zav_version.h"
+
 #include "cli/cli_context.h"
 #include "cli/doctor_command.h"
 #include "cli/exit_status.h"
@@ -22,7 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The project's version, given by the build.
 constexpr const char* VersionText = "zav3ctl (ZAV3 Manager) " ZAV_VERSION;
 
 using CommandRun = int (*)(CliContext&);

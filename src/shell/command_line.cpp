@@ -1,5 +1,7 @@
 #include "shell/command_line.h"
 
+#include "zav_version.h"
+
 #include "link/library_search.h"
 #include "link/phone_link.h"
 #include "shell/settings_keys.h"
@@ -9,7 +11,7 @@
 
 namespace {
 
-constexpr const char* VersionText = "ZAV3 Manager 1.7.1";
+constexpr const char* VersionText = "ZAV3 Manager " ZAV_VERSION;
 
 void printHelp(const std::string& programPath, std::ostream& out) {
     const std::string programDir = std::filesystem::path(programPath).parent_path().string();

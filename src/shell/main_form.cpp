@@ -1,5 +1,7 @@
 #include "shell/main_form.h"
 
+#include "zav_version.h"
+
 #include "link/link_idle.h"
 #include "platform/dialog_service.h"
 #include "platform/form_fonts.h"
@@ -24,7 +26,7 @@
 
 TForm1* Form1 = nullptr;
 
-const char* const MainWindowCaption = "ZAV3 Manager 1.7.1";
+const char* const MainWindowCaption = "ZAV3 Manager " ZAV_VERSION;
 
 namespace {
 

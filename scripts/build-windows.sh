@@ -6,11 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# The presets windows-x86_64 and windows-i686 of CMakePresets.json.
 for arch in x86_64 i686; do
-  dir="build-windows-$arch"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_WERROR=ON \
-    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/mingw-$arch.cmake" "$@"
-  cmake --build "$dir" -j"$(nproc)"
+  cmake --preset "windows-$arch" "$@"
+  cmake --build --preset "windows-$arch" -j"$(nproc)"
 done
 echo
 echo "Windows x86-64: $PWD/build-windows-x86_64/bin/gbp.dll"

@@ -10,4 +10,6 @@ add_dependencies(doctor_tests fake_bridge gbp)
 if(ZAV_WINDOWS_PIECES)
   add_dependencies(doctor_tests windows_pieces)
 endif()
-gtest_discover_tests(doctor_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+zav_discover_tests(doctor_tests LABELS unit serial
+                   WINE32 "RealDoctor.TheEmulatedPhoneAsA32BitDllThroughWineWithCom1Mapped"
+                   PROPERTIES TIMEOUT 600)

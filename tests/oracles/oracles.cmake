@@ -27,6 +27,6 @@ if(ZAV_WINDOWS_PIECES)
   target_compile_definitions(ini_oracle_tests PRIVATE WINE_PREFIX="${wine_prefix}"
     WINDOWS_PROFILE_CHECK="${ZAV_WINDOWS_X86_64_DIR}/bin/windows_profile_check.exe")
   add_dependencies(ini_oracle_tests windows_pieces)
-  gtest_discover_tests(ini_oracle_tests DISCOVERY_TIMEOUT 60
-                       PROPERTIES ${wine_tests} TIMEOUT 300)
+  zav_discover_tests(ini_oracle_tests WINE "*" PROPERTIES TIMEOUT 300
+                     WINE_PROPERTIES ${wine_tests})
 endif()

@@ -18,7 +18,7 @@ if [ "${1:-all}" != run ]; then
   # independent decoders the tests check ours against (giflib, Python's json module).
   packages+=(
     libgtest-dev x11-utils openbox libgif-dev python3
-    desktop-file-utils appstream dpkg-dev file debootstrap bash-completion
+    desktop-file-utils appstream dpkg-dev file debootstrap lintian bash-completion
     wine wine64 wine32:i386 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   )
   if ! dpkg --print-foreign-architectures | grep -qx i386; then

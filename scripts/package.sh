@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and makes the Debian package build/package/zav3manager_*.deb,
-# which installs with: apt-get install ./build/package/zav3manager_*.deb
+# Installs what is needed, builds, and makes the Debian package
+# build-package/package/zav3manager_*.deb, which installs with:
+#   apt-get install ./build-package/package/zav3manager_*.deb
+# The package is built in a folder of its own, with Debian's hardening flags and without the
+# tests (so no GoogleTest is needed), from the "package" presets: the programs, the emulated
+# phone, and the bridges with the Windows pieces.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-# What the package holds: the programs, the emulated phone and the bridges with the samples.
-BUILD_TARGETS="zav3manager zav3ctl gbp windows_pieces" \
-  bash scripts/build.sh build -DZAV_WINDOWS_PIECES=ON
-(cd build && cpack -B package)
-ls build/package/zav3manager_*.deb
+# CMake takes the flags from the environment when it configures a new cache, which --fresh makes
+# every time, so a change of dpkg-buildflags is never missed. CMake has no CPPFLAGS: they go
+# with the compiler's flags.
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+export CXXFLAGS="$CPPFLAGS $CXXFLAGS" LDFLAGS
+cmake --workflow --preset package --fresh
+ls build-package/package/zav3manager_*.deb

@@ -3,6 +3,7 @@
 #include "link/bridge_link.h"
 #include "link/child_process.h"
 #include "link/wine_loader.h"
+#include "platform/program_layout.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,12 +17,24 @@ std::string wineWindowsPath(const std::string& path) {
     return windows;
 }
 
+std::string installedBridgeFolder(const std::string& programDir) {
+    if (!isInstalledProgram(programDir))
+        return {};
+    return (fs::path(installPrefix(programDir)) / "libexec" / ProgramFolderName).string();
+}
+
 std::optional<BridgeCommand> bridgeCommandFor(const std::string& dllPath, DllMachine machine,
                                               const std::vector<std::string>& folders,
                                               std::string& failure) {
     const std::string program = bridgeProgramName(machine == DllMachine::Amd64);
+    // The first library folder is the program's own: a build keeps the bridges there, an
+    // installed program among its helper programs.
+    std::vector<std::string> places = folders;
+    const std::string helpers = folders.empty() ? "" : installedBridgeFolder(folders.front());
+    if (!helpers.empty())
+        places.push_back(helpers);
     std::string bridgePath;
-    for (const std::string& folder : folders) {
+    for (const std::string& folder : places) {
         std::error_code error;
         const fs::path candidate = fs::path(folder) / program;
         if (!folder.empty() && fs::is_regular_file(candidate, error)) {
@@ -30,7 +43,8 @@ std::optional<BridgeCommand> bridgeCommandFor(const std::string& dllPath, DllMac
         }
     }
     if (bridgePath.empty()) {
-        failure = "no " + program + " beside the program to serve it";
+        failure = "no " + program + (helpers.empty() ? " beside the program" : " in " + helpers) +
+                  " to serve it";
         return std::nullopt;
     }
 #if defined(_WIN32)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The Debian package, built from the build folder and installed with apt-get on a fresh, minimal
-# Debian 12 (made with debootstrap in a scratch folder): apt must find every dependency, and the
-# installed program must answer --version, find its emulated phone and keep running with its
-# window up. Needs root and the Debian archive; the minimal system is kept as a tarball in the
-# build folder, so later runs skip most of the download.
-# Usage: fresh_debian_package.sh BUILD_DIR
+# The Debian package, built from the build folder (or given ready made, as scripts/package.sh
+# makes it), checked by lintian and installed with apt-get on a fresh, minimal Debian 12 (made
+# with debootstrap in a scratch folder): lintian must report no error and no warning, apt must
+# find every dependency, and the installed program must answer --version, find its emulated phone
+# and keep running with its window up. Needs root and the Debian archive; the minimal system is
+# kept as a tarball in the build folder, so later runs skip most of the download.
+# Usage: fresh_debian_package.sh BUILD_DIR [PACKAGE.deb]
 set -euo pipefail
 
 if [ "$(id -u)" != 0 ]; then
@@ -26,18 +27,46 @@ fail() {
     exit 1
 }
 
-(cd "$build" && cpack -B "$work/package" >/dev/null)
-package=$(ls "$work"/package/zav3manager_*_amd64.deb)
+# A ready-made package is scripts/package.sh's: hardened, with the bridges. A build folder's is
+# held to the hardening tags only when built with Debian's flags as that script builds, and has
+# the bridges when the Windows pieces were built.
+cached() { grep -q "$1" "$build/CMakeCache.txt" && echo yes || true; }
+if [ -n "${2:-}" ]; then
+    package=$(realpath "$2")
+    hardened=yes bridges=yes
+else
+    (cd "$build" && cpack -B "$work/package" >/dev/null)
+    package=$(ls "$work"/package/zav3manager_*_amd64.deb)
+    hardened=$(cached '^CMAKE_CXX_FLAGS:.*_FORTIFY_SOURCE')
+    bridges=$(cached '^ZAV_WINDOWS_PIECES:BOOL=ON')
+fi
+
+# Informational tags are shown; any error or warning fails, overrides counted as none.
+lintian --display-info --fail-on error,warning --tag-display-limit 0 "$package" \
+    >"$work/lintian.log" 2>&1 || fail "lintian: $(cat "$work/lintian.log")"
+cat "$work/lintian.log"
+if [ -n "$hardened" ] && grep -q ' hardening-' "$work/lintian.log"; then
+    fail "built with Debian's hardening flags, yet lintian finds hardening missing"
+fi
 # Read whole before it is searched: grep -q leaving early would break dpkg-deb's pipe.
 info=$(dpkg-deb --info "$package")
 grep -q '^ Depends:.*libqt6widgets6' <<<"$info" ||
     fail "the package's dependencies do not name the Qt libraries it links"
 contents=$(dpkg-deb --contents "$package")
-for file in ./usr/bin/zav3manager ./usr/bin/zav3ctl ./usr/lib/zav3manager/libgbp.so \
+wanted=(./usr/bin/zav3manager ./usr/bin/zav3ctl ./usr/lib/zav3manager/libgbp.so)
+if [ -n "$bridges" ]; then
+    wanted+=(./usr/libexec/zav3manager/gbp-bridge64.exe ./usr/libexec/zav3manager/gbp-bridge32.exe)
+fi
+for file in "${wanted[@]}" \
     ./usr/share/applications/zav3manager.desktop ./usr/share/icons/hicolor/scalable/apps/zav3manager.svg \
-    ./usr/share/man/man1/zav3manager.1 ./usr/share/zav3manager/samples/smile.gif; do
+    ./usr/share/man/man1/zav3manager.1.gz ./usr/share/man/man1/zav3ctl.1.gz \
+    ./usr/share/doc/zav3manager/copyright ./usr/share/doc/zav3manager/changelog.gz \
+    ./usr/share/lintian/overrides/zav3manager ./usr/share/zav3manager/samples/smile.gif; do
     grep -q " $file\$" <<<"$contents" || fail "the package lacks $file"
 done
+control=$(dpkg-deb --ctrl-tarfile "$package" | tar -t)
+grep -qE 'postinst|postrm|triggers' <<<"$control" &&
+    fail "the package has maintainer scripts or triggers, which it needs none of: $control"
 
 cache=$build/debian12-minbase.tar.gz
 if [ ! -f "$cache" ]; then

@@ -3,6 +3,7 @@
 #include "platform/state_log.h"
 #include "shell/command_line.h"
 #include "shell/fatal_errors.h"
+#include "shell/first_shown_mark.h"
 #include "shell/manager_start.h"
 #include "shell/program_icon.h"
 
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
         const auto form = startManager(dialogs, programPath, std::cerr, programLogPath());
         if (!form)
             return 1;
-        form->show();
+        markWhenFirstShown(*form);
+        showBeforeItsIcon(*form);
         return app.exec();
     });
 }

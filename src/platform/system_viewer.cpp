@@ -1,16 +1,22 @@
 #include "platform/system_viewer.h"
 
-#include <QProcess>
+#include <QDir>
 #include <QString>
-#include <QStringList>
+#include <QUrl>
+
+#if defined(Q_OS_WIN)
+#include <QProcess>
+#else
+#include <QDesktopServices>
+#endif
 
 void openInSystemViewer(const std::string& relativeFileName) {
     const QString file = QString::fromStdString(relativeFileName);
 #if defined(Q_OS_WIN)
     QProcess::startDetached("cmd.exe", {"/c", "start", "", file});
-#elif defined(Q_OS_MACOS)
-    QProcess::startDetached("open", {file});
 #else
-    QProcess::startDetached("xdg-open", {file});
+    // Through the desktop's own way of opening a file (xdg-open, or the portal inside a
+    // sandbox); its answer is not waited for and a failure is not reported.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(file)));
 #endif
 }

@@ -17,4 +17,6 @@ list(APPEND ZAV_GUI_SOURCES
   src/shell/library_binding.cpp
   src/shell/window_frame.cpp
   src/shell/program_icon.cpp
+  src/shell/first_shown_mark.cpp
+  src/shell/first_frame.cpp
 )

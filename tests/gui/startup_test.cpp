@@ -15,9 +15,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QWindow>
 
 #include <filesystem>
 #include <sstream>
@@ -225,6 +227,40 @@ TEST(ProgramIcon, DrawnAtTheSizesDesktopsAskFor) {
         EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "a transparent corner at " << side;
         EXPECT_EQ(image.pixelColor(side / 2, side * 3 / 4).alpha(), 255) << "the phone at " << side;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProgramIcon, OtherSizesComeFromTheNextBiggerOneAndNeverGrowPastTheBiggest) {
+    const QIcon icon = programIcon();
+    const struct {
+        int asked;
+        int given;
+    } cases[] = {{20, 20}, {100, 100}, {1000, 256}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(icon.actualSize(QSize(c.asked, c.asked)), QSize(c.given, c.given)) << c.asked;
+        EXPECT_EQ(icon.pixmap(c.asked, c.asked).size(), QSize(c.given, c.given)) << c.asked;
+    }
+    EXPECT_FALSE(icon.pixmap(32, 32, QIcon::Disabled).isNull());
+}
+
+TEST(ProgramIcon, TheMainWindowGetsItOnceItsFirstFrameIsOnTheScreen) {
+    const QIcon icon = programIcon();
+    QApplication::setWindowIcon(icon);
+    QWidget window;
+    showBeforeItsIcon(window);
+    // Created without it, so the display is not sent every size before the first frame.
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::windowIcon().isNull() && waited.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(window.windowHandle()->isExposed());
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), icon.cacheKey());
+    EXPECT_EQ(window.windowIcon().availableSizes(), icon.availableSizes());
+    QApplication::setWindowIcon(QIcon());
 }
 
 } // namespace

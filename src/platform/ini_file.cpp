@@ -74,6 +74,14 @@ void replaceFile(const fs::path& file, const std::vector<std::string>& lines,
 
 } // namespace
 
+IniFile IniFile::readOnce(const std::string& path) {
+    try {
+        return {path, readTextLines(path)};
+    } catch (const ZavError&) {
+        return {path, {}};
+    }
+}
+
 std::optional<std::string> IniFile::readString(const std::string& section,
                                                const std::string& key) const {
     if (snapshot_)

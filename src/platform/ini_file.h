@@ -21,6 +21,10 @@ public:
     IniFile(std::string path, std::vector<std::string> lines)
         : path_(std::move(path)), snapshot_(std::move(lines)) {}
 
+    // The file read once now, for a reader of many keys (one that is missing or cannot be read
+    // has no keys, as always).
+    static IniFile readOnce(const std::string& path);
+
     const std::string& path() const { return path_; }
 
     // A file that is missing or cannot be read has no keys.

@@ -23,7 +23,7 @@ void selectItem(QComboBox* box, int index) {
 
 void TForm1::LoadSettings() {
     using namespace SettingsKeys;
-    const IniFile file(settingsPath_);
+    const IniFile file = IniFile::readOnce(settingsPath_);
     const int top = file.readInteger(FormSection, Top, SettingsDefaults::Top);
     const int left = file.readInteger(FormSection, Left, SettingsDefaults::Left);
     move(left, top);

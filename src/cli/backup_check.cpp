@@ -42,7 +42,8 @@ void checkChecksums(const fs::path& folder, std::vector<std::string>& problems) 
         problems.push_back(shown(sums) + " cannot be read");
         return;
     }
-    for (const std::string& line : splitTextLines(std::string(list.bytes.begin(), list.bytes.end()))) {
+    const std::string text(list.bytes.begin(), list.bytes.end());
+    for (const std::string& line : splitTextLines(text)) {
         const bool wellFormed = line.size() > 66 && line.compare(64, 2, "  ") == 0 &&
                                 line.find('/') == std::string::npos;
         if (!wellFormed) {

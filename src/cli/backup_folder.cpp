@@ -1,5 +1,6 @@
 #include "cli/backup_folder.h"
 
+#include "cli/backup_check.h"
 #include "cli/backup_manifest.h"
 #include "cli/exit_status.h"
 #include "cli/printable_text.h"
@@ -28,12 +29,13 @@ bool isSectionFileName(const std::string& name) {
            digits(0, dash) && digits(dash + 1, dot);
 }
 
-// What a backup itself writes: section files, the manifest, its checksums, and the hidden files its writes
-// stage before they are renamed into place.
+// What a backup itself writes: section files, the manifest, its checksums, and the hidden files
+// its writes stage before they are renamed into place.
 bool writtenByBackup(const std::string& name) {
-    return isSectionFileName(name) || name == ManifestFileName || name == "SHA256SUMS" ||
+    return isSectionFileName(name) || name == ManifestFileName || name == ChecksumFileName ||
            name == IncompleteMarker ||
-           (name.front() == '.' && name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0);
+           (name.front() == '.' && name.size() > 5 &&
+            name.compare(name.size() - 5, 5, ".part") == 0);
 }
 
 } // namespace

@@ -150,7 +150,7 @@ int runWrite(CliContext& c) {
     const std::string shownFile = file == "-" ? "standard input" : printableText(file);
     const std::uint64_t limit = uploadLimitFor(at.group);
     if (image.fileLength > limit)
-        throw UsageError(std::string("Can't uplod - file too big! (") + shownFile + " holds " +
+        throw UsageError(std::string(CommandTexts::FileTooBig) + " (" + shownFile + " holds " +
                          (file == "-" ? "more than " + std::to_string(limit)
                                       : std::to_string(image.fileLength)) +
                          " bytes; section " + addressText(at) + " takes at most " +

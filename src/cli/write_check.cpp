@@ -1,10 +1,11 @@
 #include "cli/write_check.h"
 
 #include "link/gbp_mode_period.h"
+#include "shell/command_texts.h"
 #include "transfer/whole_section_read.h"
 
 PhoneCopy comparePhoneCopy(const PhoneSession& session, SectionAddress at, const Bytes& expected) {
-    session.user.status("Checking data...");
+    session.user.status(CommandTexts::CheckingData);
     if (!enterGbpMode(session))
         return PhoneCopy::Failed;
     const GbpModePeriod period(session);

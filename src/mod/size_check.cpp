@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr const char* CheckingData = "Checking data...";
-
 std::string uploadedSize(int size) {
     return std::string(CommandTexts::UploadedSuccessfully) + " Size: " + std::to_string(size) +
            " bytes";
@@ -18,7 +16,7 @@ std::string uploadedSize(int size) {
 } // namespace
 
 int checkUploadedSize(const PhoneSession& session, int group, int slot, int expectedLength) {
-    session.user.status(CheckingData);
+    session.user.status(CommandTexts::CheckingData);
     if (!enterGbpMode(session))
         return -1;
     const int size = session.link.GetNVMFileSize(group, slot);

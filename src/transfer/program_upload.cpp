@@ -10,12 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr const char* FileTooBigText = "Can't uplod - file too big!";
-
-} // namespace
-
 std::uint64_t uploadLimitFor(int group) {
     return group == SmallGroup ? SmallSlotFileLimit : BigSlotFileLimit;
 }
@@ -50,7 +44,7 @@ UploadOutcome uploadImage(const PhoneSession& session, SectionAddress at, const 
     }
 
     if (file.fileLength > uploadLimitFor(at.group)) {
-        session.user.message(FileTooBigText, ErrorCaption);
+        session.user.message(CommandTexts::FileTooBig, ErrorCaption);
         return UploadOutcome::TooBig;
     }
     const auto probed = writeAndProbe(session, at, buffer.data(), n, probe);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/bridge_protocol.h"
+#include "bridge_protocol/bridge_protocol.h"
 
 #include <array>
 #include <cstdint>

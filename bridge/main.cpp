@@ -9,7 +9,7 @@
 #include "request_server.h"
 #include "std_streams.h"
 
-#include "link/bridge_protocol.h"
+#include "bridge_protocol/bridge_protocol.h"
 
 #include <cstdint>
 #include <new>

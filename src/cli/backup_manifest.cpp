@@ -1,8 +1,8 @@
 #include "cli/backup_manifest.h"
 
+#include "bridge_protocol/bridge_protocol.h"
 #include "cli/number_text.h"
 #include "cli/section_listing.h"
-#include "link/bridge_protocol.h"
 #include "shell/command_texts.h"
 
 #include <algorithm>

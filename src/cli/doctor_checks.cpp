@@ -1,11 +1,11 @@
 #include "cli/doctor_checks.h"
 
+#include "bridge_protocol/bridge_protocol.h"
 #include "cli/com_port_mapping.h"
 #include "cli/device_access.h"
 #include "cli/wine_setup.h"
 #include "link/bridge_command.h"
 #include "link/bridge_link.h"
-#include "link/bridge_protocol.h"
 #include "link/child_process.h"
 #include "platform/file_io.h"
 #include "platform/zav_error.h"

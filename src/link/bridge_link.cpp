@@ -119,3 +119,38 @@ int BridgeLink::call(const bridge::Request& request, const void* data, void* buf
     }
     return result;
 }
+
+std::uint16_t BridgeLink::entryPoints() const {
+    // Only the six operations: whatever else a hello's mask might claim is no entry point.
+    std::uint16_t mask = 0;
+    for (int number = 1; number <= bridge::OpCount; ++number) {
+        const auto op = static_cast<bridge::Op>(number);
+        mask |= has(op) ? bridge::maskBit(op) : 0;
+    }
+    return mask;
+}
+
+int BridgeLink::InitGBPMode(int port) {
+    return call({bridge::Op::InitGBPMode, 0, 0, port}, nullptr, nullptr);
+}
+
+int BridgeLink::EndGBPMode() {
+    return call({bridge::Op::EndGBPMode, 0, 0, 0}, nullptr, nullptr);
+}
+
+int BridgeLink::ReadNVMFile(unsigned char group, unsigned char slot, void* buffer, int size) {
+    return call({bridge::Op::ReadNVMFile, group, slot, size}, nullptr, buffer);
+}
+
+int BridgeLink::WriteNVMFile(unsigned char group, unsigned char slot, const void* data,
+                             int length) {
+    return call({bridge::Op::WriteNVMFile, group, slot, length}, data, nullptr);
+}
+
+int BridgeLink::ClearNVMFile(unsigned char group, unsigned char slot) {
+    return call({bridge::Op::ClearNVMFile, group, slot, 0}, nullptr, nullptr);
+}
+
+int BridgeLink::GetNVMFileSize(unsigned char group, unsigned char slot) {
+    return call({bridge::Op::GetNVMFileSize, group, slot, 0}, nullptr, nullptr);
+}

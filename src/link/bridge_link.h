@@ -1,6 +1,7 @@
 #pragma once
 
-#include "link/bridge_protocol.h"
+#include "bridge_protocol/bridge_protocol.h"
+#include "link/bound_library.h"
 #include "link/child_process.h"
 
 #include <chrono>
@@ -13,7 +14,7 @@
 // call is one round trip. A bridge that has ended, or that closed its output, makes that call and
 // every later one answer -1, so a command takes its ordinary failure path and nothing waits for
 // a bridge that is gone.
-class BridgeLink {
+class BridgeLink : public BoundLibrary {
 public:
     // Starts the bridge and waits at most helloWait for its hello. Nothing, with the reason in
     // `failure`, when it cannot be started, says it could not load the library, lacks one of
@@ -32,6 +33,17 @@ public:
 
     // The bridge's process, for whoever must end it from outside.
     long processId() const { return process_->processId(); }
+
+    // The six entry points, each one call as above.
+    std::uint16_t entryPoints() const override;
+    long bridgeProcessId() const override { return processId(); }
+    int InitGBPMode(int port) override;
+    int EndGBPMode() override;
+    int ReadNVMFile(unsigned char group, unsigned char slot, void* buffer, int size) override;
+    int WriteNVMFile(unsigned char group, unsigned char slot, const void* data,
+                     int length) override;
+    int ClearNVMFile(unsigned char group, unsigned char slot) override;
+    int GetNVMFileSize(unsigned char group, unsigned char slot) override;
 
 private:
     BridgeLink(std::unique_ptr<ChildProcess> process, std::uint16_t entryPoints);

@@ -2,6 +2,7 @@
 
 #include "link/bridge_command.h"
 #include "link/bridge_link.h"
+#include "link/in_process_library.h"
 #include "link/pe_image.h"
 #include "platform/file_io.h"
 #include "platform/zav_error.h"
@@ -18,21 +19,6 @@ namespace {
 constexpr const char* WindowsLibraryName = "gbp.dll";
 
 unsigned char asByte(int value) { return static_cast<unsigned char>(value & 0xFF); }
-
-// The entry points a library in this process has, as the bridge's hello names them.
-std::uint16_t entryPointMask(const GbpEntryPoints& found) {
-    const std::pair<bool, bridge::Op> present[] = {
-        {found.InitGBPMode != nullptr, bridge::Op::InitGBPMode},
-        {found.EndGBPMode != nullptr, bridge::Op::EndGBPMode},
-        {found.ReadNVMFile != nullptr, bridge::Op::ReadNVMFile},
-        {found.WriteNVMFile != nullptr, bridge::Op::WriteNVMFile},
-        {found.ClearNVMFile != nullptr, bridge::Op::ClearNVMFile},
-        {found.GetNVMFileSize != nullptr, bridge::Op::GetNVMFileSize}};
-    std::uint16_t mask = 0;
-    for (const auto& [has, op] : present)
-        mask |= has ? bridge::maskBit(op) : 0;
-    return mask;
-}
 
 // The libraries looked for in each folder, in order.
 std::vector<std::string> libraryNamesInAFolder() {
@@ -52,10 +38,6 @@ bool loadsInProcess(DllMachine machine) {
     (void)machine;
     return false;
 #endif
-}
-
-bridge::Request request(bridge::Op op, int group, int slot, std::int32_t value) {
-    return {op, asByte(group), asByte(slot), value};
 }
 
 } // namespace
@@ -107,16 +89,17 @@ bool PhoneLink::bindLibrary(const std::vector<std::string>& folders) {
 
 bool PhoneLink::bindFile(const std::string& place, const std::string& name) {
     std::string failure;
-    if (!library_.load(name, failure)) {
+    auto file = std::make_unique<LoadedLibrary>();
+    if (!file->load(name, failure)) {
         attempts_.push_back({place, failure});
         return false;
     }
-    const GbpEntryPoints found = library_.entryPoints();
-    if (!adopt(found)) {
-        library_.unload();
+    const GbpEntryPoints found = file->entryPoints();
+    if (!hasRequiredEntryPoints(found)) {
         attempts_.push_back({place, bridge::missingRequiredEntryPoints(entryPointMask(found))});
         return false;
     }
+    library_ = std::make_unique<InProcessLibrary>(found, std::move(file));
     attempts_.push_back({place, ""});
     return true;
 }
@@ -131,48 +114,36 @@ bool PhoneLink::bindDll(const std::string& path, const std::vector<std::string>&
         return bindFile(path, path);
     std::string failure;
     const auto start = bridgeCommandFor(path, *check.machine, folders, failure);
+    std::unique_ptr<BridgeLink> bridge;
     if (start)
-        bridge_ = BridgeLink::start(start->command, start->environment, bridgeWait_, failure);
-    if (!bridge_) {
+        bridge = BridgeLink::start(start->command, start->environment, bridgeWait_, failure);
+    if (!bridge) {
         attempts_.push_back({path, failure});
         return false;
     }
-    bound_ = true;
+    library_ = std::move(bridge);
     attempts_.push_back({path, ""});
     return true;
 }
 
 bool PhoneLink::bindEntryPoints(const GbpEntryPoints& entryPoints) {
     release();
-    return adopt(entryPoints);
-}
-
-bool PhoneLink::adopt(const GbpEntryPoints& entryPoints) {
-    if (!entryPoints.InitGBPMode || !entryPoints.EndGBPMode || !entryPoints.ReadNVMFile)
+    if (!hasRequiredEntryPoints(entryPoints))
         return false;
-    entry_ = entryPoints;
-    bound_ = true;
+    library_ = std::make_unique<InProcessLibrary>(entryPoints);
     return true;
 }
 
 void PhoneLink::release() {
-    bridge_.reset();
-    library_.unload();
-    entry_ = {};
-    bound_ = false;
+    library_.reset();
 }
 
-long PhoneLink::bridgeProcessId() const { return bridge_ ? bridge_->processId() : 0; }
+long PhoneLink::bridgeProcessId() const {
+    return library_ ? library_->bridgeProcessId() : 0;
+}
 
 std::uint16_t PhoneLink::entryPoints() const {
-    if (!bridge_)
-        return bound_ ? entryPointMask(entry_) : 0;
-    std::uint16_t mask = 0;
-    for (int number = 1; number <= bridge::OpCount; ++number) {
-        const auto op = static_cast<bridge::Op>(number);
-        mask |= bridge_->has(op) ? bridge::maskBit(op) : 0;
-    }
-    return mask;
+    return library_ ? library_->entryPoints() : 0;
 }
 
 namespace {
@@ -192,55 +163,35 @@ int observed(const LinkObserver& observer, LinkCall call, Invoke&& invoke) {
 } // namespace
 
 int PhoneLink::InitGBPMode(int port) const {
-    return observed(observer_, {"InitGBPMode", port}, [&] {
-        if (bridge_)
-            return bridge_->call(request(bridge::Op::InitGBPMode, 0, 0, port), nullptr, nullptr);
-        return entry_.InitGBPMode ? entry_.InitGBPMode(port) : -1;
-    });
+    return observed(observer_, {"InitGBPMode", port},
+                    [&] { return library_ ? library_->InitGBPMode(port) : -1; });
 }
 
 int PhoneLink::EndGBPMode() const {
-    return observed(observer_, {"EndGBPMode"}, [&] {
-        if (bridge_)
-            return bridge_->call(request(bridge::Op::EndGBPMode, 0, 0, 0), nullptr, nullptr);
-        return entry_.EndGBPMode ? entry_.EndGBPMode() : -1;
-    });
+    return observed(observer_, {"EndGBPMode"},
+                    [&] { return library_ ? library_->EndGBPMode() : -1; });
 }
 
 int PhoneLink::ReadNVMFile(int group, int slot, void* buffer, int size) const {
     return observed(observer_, {"ReadNVMFile", 0, group, slot, size, buffer}, [&] {
-        if (bridge_)
-            return bridge_->call(request(bridge::Op::ReadNVMFile, group, slot, size), nullptr,
-                                 buffer);
-        return entry_.ReadNVMFile ? entry_.ReadNVMFile(asByte(group), asByte(slot), buffer, size)
-                                  : -1;
+        return library_ ? library_->ReadNVMFile(asByte(group), asByte(slot), buffer, size) : -1;
     });
 }
 
 int PhoneLink::WriteNVMFile(int group, int slot, const void* data, int length) const {
     return observed(observer_, {"WriteNVMFile", 0, group, slot, length, data}, [&] {
-        if (bridge_)
-            return bridge_->call(request(bridge::Op::WriteNVMFile, group, slot, length), data,
-                                 nullptr);
-        return entry_.WriteNVMFile ? entry_.WriteNVMFile(asByte(group), asByte(slot), data, length)
-                                   : -1;
+        return library_ ? library_->WriteNVMFile(asByte(group), asByte(slot), data, length) : -1;
     });
 }
 
 int PhoneLink::ClearNVMFile(int group, int slot) const {
     return observed(observer_, {"ClearNVMFile", 0, group, slot}, [&] {
-        if (bridge_)
-            return bridge_->call(request(bridge::Op::ClearNVMFile, group, slot, 0), nullptr,
-                                 nullptr);
-        return entry_.ClearNVMFile ? entry_.ClearNVMFile(asByte(group), asByte(slot)) : -1;
+        return library_ ? library_->ClearNVMFile(asByte(group), asByte(slot)) : -1;
     });
 }
 
 int PhoneLink::GetNVMFileSize(int group, int slot) const {
     return observed(observer_, {"GetNVMFileSize", 0, group, slot}, [&] {
-        if (bridge_)
-            return bridge_->call(request(bridge::Op::GetNVMFileSize, group, slot, 0), nullptr,
-                                 nullptr);
-        return entry_.GetNVMFileSize ? entry_.GetNVMFileSize(asByte(group), asByte(slot)) : -1;
+        return library_ ? library_->GetNVMFileSize(asByte(group), asByte(slot)) : -1;
     });
 }

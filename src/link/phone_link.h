@@ -1,7 +1,6 @@
 #pragma once
 
 #include "link/gbp_entry_points.h"
-#include "link/loaded_library.h"
 
 #include <chrono>
 #include <cstdint>
@@ -10,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class BridgeLink;
+class BoundLibrary;
 
 // One call to the library as it answered: which entry point, its arguments, its result and how
 // long it took. `data` is the bytes written, or the buffer a read filled.
@@ -74,7 +73,7 @@ public:
     // Unloads the library or ends the bridge, if either is there.
     void release();
 
-    bool isBound() const { return bound_; }
+    bool isBound() const { return library_ != nullptr; }
 
     // Each returns the library's answer; an optional entry point the library lacks answers -1,
     // as a failed call would.
@@ -93,14 +92,11 @@ public:
     static std::string libraryFileName();
 
 private:
-    bool adopt(const GbpEntryPoints& entryPoints);
     bool bindFile(const std::string& place, const std::string& name);
     bool bindDll(const std::string& path, const std::vector<std::string>& folders);
 
-    LoadedLibrary library_;
-    std::unique_ptr<BridgeLink> bridge_;
-    GbpEntryPoints entry_;
-    bool bound_ = false;
+    // In this process or through the bridge, chosen when it is bound; none while unbound.
+    std::unique_ptr<BoundLibrary> library_;
     std::vector<Attempt> attempts_;
     std::chrono::milliseconds bridgeWait_{60000};
     LinkObserver observer_;

@@ -1,6 +1,6 @@
 #include "transfer/whole_section_read.h"
 
-#include "link/bridge_protocol.h"
+#include "bridge_protocol/bridge_protocol.h"
 #include "platform/message_captions.h"
 #include "shell/command_texts.h"
 

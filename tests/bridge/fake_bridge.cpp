@@ -12,7 +12,7 @@
 //       starts PROGRAM as the binding starts a bridge, prints its process id and exits without
 //       ending it
 
-#include "link/bridge_protocol.h"
+#include "bridge_protocol/bridge_protocol.h"
 #include "link/child_process.h"
 
 #include <chrono>

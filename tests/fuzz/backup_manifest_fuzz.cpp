@@ -3,8 +3,8 @@
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 
+#include "bridge_protocol/bridge_protocol.h"
 #include "cli/backup_manifest.h"
-#include "link/bridge_protocol.h"
 #include "platform/file_io.h"
 
 #include <set>

@@ -2,7 +2,7 @@
 // writes anything at all must never make the reader accept a frame it could not carry.
 #include "fuzz_check.h"
 
-#include "link/bridge_protocol.h"
+#include "bridge_protocol/bridge_protocol.h"
 
 #include <algorithm>
 #include <cstring>

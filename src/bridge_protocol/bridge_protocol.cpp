@@ -1,4 +1,4 @@
-#include "link/bridge_protocol.h"
+#include "bridge_protocol/bridge_protocol.h"
 
 #include <algorithm>
 

@@ -1,10 +1,11 @@
 #include "manager_fixture.h"
+#include "sections/gui/watched_sections.h"
 
-#include "link/link_idle.h"
 #include "sections/section_table.h"
 #include "sections/slot_map.h"
-#include "shell/main_form.h"
-#include "shell/manager_windows.h"
+#include "shell/gui/link_idle.h"
+#include "shell/gui/main_form.h"
+#include "shell/gui/manager_windows.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dialog_service.h"
+#include "platform/gui/dialog_service.h"
 
 #include <deque>
 #include <functional>

@@ -1,11 +1,11 @@
+#include "platform/gui/qt_dialog_service.h"
 #include "platform/program_layout.h"
-#include "platform/qt_dialog_service.h"
 #include "platform/state_log.h"
-#include "shell/command_line.h"
-#include "shell/fatal_errors.h"
-#include "shell/first_shown_mark.h"
-#include "shell/manager_start.h"
-#include "shell/program_icon.h"
+#include "shell/gui/fatal_errors.h"
+#include "shell/gui/first_shown_mark.h"
+#include "shell/gui/manager_start.h"
+#include "shell/gui/program_icon.h"
+#include "shell/manager_arguments.h"
 
 #include <QApplication>
 

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << "// Generated from the program's SVG icon while building; edit the SVG, not this.\n"
-           "#include \"shell/program_icon_pixels.h\"\n\n"
+           "#include \"shell/gui/program_icon_pixels.h\"\n\n"
            "namespace {\n\n";
     for (const int side : sides)
         writeArray(out, drawn(picture, side));

@@ -12,7 +12,9 @@
 #include "cli/section_listing.h"
 #include "cli/write_check.h"
 #include "link/gbp_mode_period.h"
-#include "mod/size_check.h"
+#include "mod/preferences_record.h"
+#include "mod/prg3_library_text.h"
+#include "mod/verified_write.h"
 #include "platform/file_io.h"
 #include "platform/message_captions.h"
 #include "platform/sha256.h"
@@ -32,12 +34,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // The mod's fixed sections: its PRG3 library, its UFIF2 library, its preferences.
-constexpr SectionAddress FixedSections[] = {{2, 16}, {2, 17}, {2, 18}};
+constexpr SectionAddress FixedSections[] = {{Prg3LibraryGroup, Prg3LibrarySlot},
+                                            {DefaultLibraryGroup, DefaultLibrarySlot},
+                                            {PreferencesGroup, PreferencesSlot}};
 constexpr int AllGroups[] = {2, 17, 18};
-
-std::string addressText(SectionAddress at) {
-    return CommandTexts::sectionAddress(at.group, at.slot);
-}
 
 // The sections a backup asks for: the watched ranges and the fixed sections, or with --all
 // every slot of the mod's three groups.
@@ -111,7 +111,7 @@ int runBackup(CliContext& c) {
                 c.user.say("zav3ctl: interrupted. " + stoppedBackupText(folder, saved.size()));
                 return interruptedStatus();
             }
-            c.user.status("Saving section " + addressText(at) + "...");
+            c.user.status("Saving section " + CommandTexts::sectionAddress(at) + "...");
             const WholeSection section = readWholeSection(session, at);
             if (section.found == WholeSection::Found::Failed) {
                 c.user.say(stoppedBackupText(folder, saved.size()));

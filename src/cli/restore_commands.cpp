@@ -7,7 +7,7 @@
 #include "cli/interrupts.h"
 #include "cli/printable_text.h"
 #include "cli/write_check.h"
-#include "mod/size_check.h"
+#include "mod/verified_write.h"
 #include "shell/command_texts.h"
 
 #include <filesystem>
@@ -18,15 +18,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string addressText(SectionAddress at) {
-    return CommandTexts::sectionAddress(at.group, at.slot);
-}
-
 // A list of section addresses: "18-9, 18-10", or "none".
 std::string addressList(const std::vector<SectionAddress>& sections) {
     std::string text;
     for (const SectionAddress at : sections)
-        text += (text.empty() ? "" : ", ") + addressText(at);
+        text += (text.empty() ? "" : ", ") + CommandTexts::sectionAddress(at);
     return text.empty() ? "none" : text;
 }
 
@@ -63,7 +59,7 @@ int dryRun(CliContext& c, const CheckedBackup& backup) {
                                                            : "unreadable";
         failed = failed || copy == PhoneCopy::Failed;
         c.user.endProgress();
-        c.out << addressText(entry.at) << "\t" << verdict << "\n" << std::flush;
+        c.out << CommandTexts::sectionAddress(entry.at) << "\t" << verdict << "\n" << std::flush;
     }
     return failed ? ExitPhoneFailed : ExitSuccess;
 }
@@ -110,11 +106,11 @@ int runRestore(CliContext& c) {
                        "; not restored: " + notRestored(i));
             return interruptedStatus();
         }
-        c.user.status("Restoring section " + addressText(at) + "...");
+        c.user.status("Restoring section " + CommandTexts::sectionAddress(at) + "...");
         verifiedWrite(session, at.group, at.slot, data.data(), static_cast<int>(data.size()));
         if (const auto problem = writeProblem(session, c.sent, at)) {
-            c.user.say("zav3ctl: restoring section " + addressText(at) + " failed: " + *problem +
-                       "; restored before it: " + addressList(restored) +
+            c.user.say("zav3ctl: restoring section " + CommandTexts::sectionAddress(at) +
+                       " failed: " + *problem + "; restored before it: " + addressList(restored) +
                        "; not restored: " + notRestored(i));
             return ExitPhoneFailed;
         }

@@ -28,10 +28,6 @@
 
 namespace {
 
-std::string addressText(SectionAddress at) {
-    return CommandTexts::sectionAddress(at.group, at.slot);
-}
-
 int statusOf(UploadOutcome outcome) {
     switch (outcome) {
     case UploadOutcome::Uploaded:
@@ -57,15 +53,15 @@ std::vector<SectionAddress> watchedSlots(const SlotRanges& ranges) {
 
 // A write that the phone's copy does not prove: said, with what is where, for status 1.
 int notWritten(CliContext& c, SectionAddress at, const std::string& why) {
-    c.user.say("zav3ctl: section " + addressText(at) + " was not written: " + why);
+    c.user.say("zav3ctl: section " + CommandTexts::sectionAddress(at) + " was not written: " + why);
     return ExitPhoneFailed;
 }
 
 // A single-section command that went on to its end although Ctrl-C came: say so.
 void noteDeferredInterrupt(CliContext& c, SectionAddress at) {
     if (interruptSignal() != 0)
-        c.user.say("zav3ctl: interrupted; the steps on section " + addressText(at) +
-                   " were finished first");
+        c.user.say("zav3ctl: interrupted; the steps on section " +
+                   CommandTexts::sectionAddress(at) + " were finished first");
 }
 
 } // namespace
@@ -122,7 +118,7 @@ int runRead(CliContext& c) {
         section = readWholeSection(session, at);
     }
     if (section.found == WholeSection::Found::Missing) {
-        c.user.say("zav3ctl: the phone holds no section " + addressText(at));
+        c.user.say("zav3ctl: the phone holds no section " + CommandTexts::sectionAddress(at));
         return ExitPhoneFailed;
     }
     if (section.found == WholeSection::Found::Failed)
@@ -153,7 +149,7 @@ int runWrite(CliContext& c) {
         throw UsageError(std::string(CommandTexts::FileTooBig) + " (" + shownFile + " holds " +
                          (file == "-" ? "more than " + std::to_string(limit)
                                       : std::to_string(image.fileLength)) +
-                         " bytes; section " + addressText(at) + " takes at most " +
+                         " bytes; section " + CommandTexts::sectionAddress(at) + " takes at most " +
                          std::to_string(limit) + ")");
     const bool answered = convertTo || c.line.has("--no-convert");
     if (!answered && isUfif20Image(image.bytes.data(), image.bytes.size()))
@@ -192,7 +188,7 @@ int runErase(CliContext& c) {
     if (!erased || c.user.errorShown())
         return ExitPhoneFailed;
     if (entry.kind != SectionKind::Empty) {
-        c.user.say("zav3ctl: the phone still holds section " + addressText(at) +
+        c.user.say("zav3ctl: the phone still holds section " + CommandTexts::sectionAddress(at) +
                    " after the erase (" + std::to_string(entry.size) + " bytes)");
         return ExitPhoneFailed;
     }
@@ -219,8 +215,8 @@ int runConvert(CliContext& c) {
     // nothing, at the risk of losing it. Its bytes as read are kept before the erase.
     const auto accept = [&](const std::uint8_t* image, std::size_t n) {
         if (!isUfif20Image(image, n)) {
-            refused = "section " + addressText(at) + " holds no UFIF 2.0 program; nothing was "
-                                                     "changed";
+            refused = "section " + CommandTexts::sectionAddress(at) +
+                      " holds no UFIF 2.0 program; nothing was changed";
             return false;
         }
         writeFileBytes(original, image, n);
@@ -237,15 +233,15 @@ int runConvert(CliContext& c) {
     if (outcome == UploadOutcome::NotSent) {
         const auto size = c.sent.lastSize(at);
         if (size && *size > static_cast<int>(ConvertBufferSize))
-            throw UsageError("section " + addressText(at) + " holds " + std::to_string(*size) +
-                             " bytes, more than convert takes (" +
+            throw UsageError("section " + CommandTexts::sectionAddress(at) + " holds " +
+                             std::to_string(*size) + " bytes, more than convert takes (" +
                              std::to_string(ConvertBufferSize) + "); nothing was changed");
         return ExitPhoneFailed;
     }
     if (const auto problem = writeProblem(session, c.sent, at)) {
-        c.user.say("zav3ctl: section " + addressText(at) + " was not written back: " + *problem +
-                   ". The converted program is in " + printableText(copy) +
-                   ", the program as it was in " + printableText(original));
+        c.user.say("zav3ctl: section " + CommandTexts::sectionAddress(at) +
+                   " was not written back: " + *problem + ". The converted program is in " +
+                   printableText(copy) + ", the program as it was in " + printableText(original));
         return ExitPhoneFailed;
     }
     return statusOf(outcome);

@@ -2,14 +2,23 @@
 
 #include "link/phone_session.h"
 
-// Ends GBP mode on every way out of a period that was entered, errors included.
+// A period of GBP mode that has been entered: ends it when told to, and on every way out that
+// has not, errors included, so the phone is never left in GBP mode.
 class GbpModePeriod {
 public:
-    explicit GbpModePeriod(const PhoneSession& session) : session_(session) {}
-    ~GbpModePeriod() { session_.link.EndGBPMode(); }
+    explicit GbpModePeriod(const PhoneSession& session) : link_(session.link) {}
+    ~GbpModePeriod() { end(); }
     GbpModePeriod(const GbpModePeriod&) = delete;
     GbpModePeriod& operator=(const GbpModePeriod&) = delete;
 
+    // Ends the period now; the steps after it run outside GBP mode.
+    void end() {
+        if (open_)
+            link_.EndGBPMode();
+        open_ = false;
+    }
+
 private:
-    const PhoneSession& session_;
+    PhoneLink& link_;
+    bool open_ = true;
 };

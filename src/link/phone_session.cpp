@@ -1,12 +1,11 @@
 #include "link/phone_session.h"
 
-#include "link/link_idle.h"
 #include "platform/message_captions.h"
 
 bool enterGbpMode(const PhoneSession& session) {
     if (session.link.InitGBPMode(session.user.port()) == 0)
         return true;
     session.user.message(CantInitGbpModeText, ErrorCaption);
-    LinkIdle = true;
+    session.user.commandOver();
     return false;
 }

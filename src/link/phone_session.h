@@ -22,6 +22,11 @@ public:
     // A probe has changed what the user is shown of the sections: show it now, while the
     // command goes on.
     virtual void sectionsChanged() {}
+
+    // A command is under way, or is over (on every way out, errors included). The window keeps
+    // its context menu closed in between; a command line has nothing to keep.
+    virtual void commandRunning() {}
+    virtual void commandOver() {}
 };
 
 // The link a command talks to the phone over, and who started it.
@@ -30,6 +35,6 @@ struct PhoneSession {
     CommandUser& user;
 };
 
-// Enters GBP mode on the user's port. On failure shows "Can't Init GPB Mode" and sets LinkIdle
-// again, since the command ends there; GBP mode is then not to be ended.
+// Enters GBP mode on the user's port. On failure shows "Can't Init GPB Mode" and tells the user
+// the command is over, since it ends there; GBP mode is then not to be ended.
 bool enterGbpMode(const PhoneSession& session);

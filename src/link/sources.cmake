@@ -1,14 +1,13 @@
 list(APPEND ZAV_CORE_SOURCES
   src/link/phone_link.cpp
   src/link/link_trace.cpp
-  src/link/link_idle.cpp
   src/link/library_search.cpp
   src/link/phone_session.cpp
-  src/link/bridge_protocol.cpp
   src/link/pe_image.cpp
   src/link/bridge_link.cpp
   src/link/bridge_command.cpp
   src/link/loaded_library.cpp
+  src/link/in_process_library.cpp
 )
 if(WIN32)
   list(APPEND ZAV_CORE_SOURCES src/link/child_process_windows.cpp)

@@ -1,10 +1,45 @@
-#include "mod/size_check.h"
-#include "shell/main_form.h"
+#include "mod/verified_write.h"
 
-void TForm1::verifiedWrite(int group, int slot, const std::uint8_t* data, int length) {
-    ::verifiedWrite(session(), group, slot, data, length);
+#include "link/gbp_mode_period.h"
+#include "platform/message_captions.h"
+#include "shell/command_texts.h"
+
+#include <string>
+
+namespace {
+
+std::string uploadedSize(int size) {
+    return std::string(CommandTexts::UploadedSuccessfully) + " Size: " + std::to_string(size) +
+           " bytes";
 }
 
-int TForm1::CheckUploadedSize(int group, int slot, int expectedLength) {
-    return checkUploadedSize(session(), group, slot, expectedLength);
+} // namespace
+
+int CheckUploadedSize(const PhoneSession& session, int group, int slot, int expectedLength) {
+    session.user.status(CommandTexts::CheckingData);
+    if (!enterGbpMode(session))
+        return -1;
+    GbpModePeriod period(session);
+    const int size = session.link.GetNVMFileSize(group, slot);
+    period.end();
+    // An error code is never a length, so it always counts as a failed upload.
+    if (size < 0 || size != expectedLength) {
+        session.user.message(CommandTexts::UploadedWithError, ErrorCaption);
+        return -1;
+    }
+    session.user.message(uploadedSize(size), SuccessCaption);
+    return size;
+}
+
+int verifiedWrite(const PhoneSession& session, int group, int slot, const std::uint8_t* data,
+                  int length) {
+    if (!enterGbpMode(session))
+        return -1;
+    GbpModePeriod period(session);
+    session.link.WriteNVMFile(group, slot, data, length);
+    period.end();
+    const int checked = CheckUploadedSize(session, group, slot, length);
+    session.user.commandOver();
+    session.user.status(CommandTexts::Uploaded);
+    return checked;
 }

@@ -16,13 +16,13 @@ std::string gridHeaderText(int col) {
     return HeaderTexts[col];
 }
 
-std::string slotNumberText(int row) {
+std::string slotNumberText(const SlotRanges& ranges, int row) {
     // Both groups count their slots from 1.
-    const int number = isSmallSlotRow(row) ? row - BigSlots : row;
+    const int number = isSmallSlotRow(ranges, row) ? row - ranges.bigSlots : row;
     return std::to_string(number) + ".";
 }
 
-std::string slotAddressText(int row) {
-    const SectionAddress address = addressForRow(row);
+std::string slotAddressText(const SlotRanges& ranges, int row) {
+    const SectionAddress address = addressForRow(ranges, row);
     return "{" + std::to_string(address.group) + "-" + std::to_string(address.slot) + "}";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sections/slot_map.h"
+
 #include <string>
 
 // The texts of the section grid, shared by its drawing and by what it tells screen readers.
@@ -11,5 +13,5 @@ inline constexpr int CaptionInset = 3;
 std::string gridHeaderText(int col);
 
 // A slot row's number within its group ("1.") and its section's address ("{18-9}").
-std::string slotNumberText(int row);
-std::string slotAddressText(int row);
+std::string slotNumberText(const SlotRanges& ranges, int row);
+std::string slotAddressText(const SlotRanges& ranges, int row);

@@ -1,6 +1,6 @@
 #include "sections/section_probe.h"
 
-#include "link/link_idle.h"
+#include "link/gbp_mode_period.h"
 #include "platform/message_captions.h"
 #include "sections/section_classification.h"
 #include "shell/command_texts.h"
@@ -14,14 +14,14 @@ int probeSection(const PhoneSession& session, int group, int slot, bool readHead
     const int size = session.link.GetNVMFileSize(group, slot);
     if (size < 0 && !sizeMeansEmpty(size)) {
         session.user.message(CommandTexts::errorGettingSectionSize(group, slot), ErrorCaption);
-        LinkIdle = true;
+        session.user.commandOver();
         return size;
     }
     if (size <= 0) {
         entry.kind = SectionKind::Empty;
         entry.caption = "< Empty >";
         entry.size = 0;
-        LinkIdle = true;
+        session.user.commandOver();
         return 0;
     }
     if (!readHeader) {
@@ -29,7 +29,7 @@ int probeSection(const PhoneSession& session, int group, int slot, bool readHead
         entry.kind = SectionKind::Program;
         entry.formatWord = 0;
         entry.caption.clear();
-        LinkIdle = true;
+        session.user.commandOver();
         return size;
     }
 
@@ -38,7 +38,7 @@ int probeSection(const PhoneSession& session, int group, int slot, bool readHead
     const int read = session.link.ReadNVMFile(group, slot, header.data(), SectionHeaderSize);
     if (read < 0) {
         session.user.message(CommandTexts::errorReadingSection(group, slot), ErrorCaption);
-        LinkIdle = true;
+        session.user.commandOver();
         return read;
     }
     const SectionClassification found = classifySectionHeader(header, read);
@@ -47,7 +47,7 @@ int probeSection(const PhoneSession& session, int group, int slot, bool readHead
     entry.caption = found.caption;
     if (found.formatWord)
         entry.formatWord = *found.formatWord;
-    LinkIdle = true;
+    session.user.commandOver();
     return size;
 }
 
@@ -73,11 +73,12 @@ bool probeRanges(const PhoneSession& session, const SlotRanges& ranges, bool rea
                  const EntryFor& entryFor, const AfterProbe& afterProbe) {
     if (!enterGbpMode(session))
         return false;
+    GbpModePeriod period(session);
     probeRange(session, BigGroup, ranges.firstBig, ranges.bigSlots, readHeader, entryFor,
                afterProbe);
     probeRange(session, SmallGroup, ranges.firstSmall, ranges.smallSlots, readHeader, entryFor,
                afterProbe);
     session.user.sectionsChanged();
-    session.link.EndGBPMode();
+    period.end();
     return true;
 }

@@ -9,7 +9,7 @@
 // Probes one section inside GBP mode: asks its size and, when readHeader is set, reads and
 // classifies its first 128 bytes, then rewrites the entry as a whole. A failed probe shows its
 // box and leaves the entry as it was. Returns the size, 0 for an empty section, or the negative
-// result of the call that failed; sets LinkIdle again either way.
+// result of the call that failed; the command is over for the user either way.
 int probeSection(const PhoneSession& session, int group, int slot, bool readHeader,
                  SectionEntry& entry);
 

@@ -18,7 +18,4 @@ struct SectionEntry {
 constexpr int SectionTableSize = 100;
 constexpr int MaxSlotRows = SectionTableSize - 1;
 
-extern std::array<SectionEntry, SectionTableSize> SectionTable;
-
-// Puts every entry back into its initial state.
-void resetSectionTable();
+using SectionEntries = std::array<SectionEntry, SectionTableSize>;

@@ -2,33 +2,32 @@
 
 #include "sections/section_table.h"
 
-std::int32_t FirstBig = DefaultFirstBig;
-std::int32_t BigSlots = DefaultBigSlots;
-std::int32_t FirstSmall = DefaultFirstSmall;
-std::int32_t SmallSlots = DefaultSmallSlots;
-
-int rowForAddress(int group, int slot) {
+int rowForAddress(const SlotRanges& ranges, int group, int slot) {
     int row = 0;
     if (group == BigGroup)
-        row = slot - FirstBig + 1;
+        row = slot - ranges.firstBig + 1;
     else if (group == SmallGroup)
-        row = slot - FirstSmall + BigSlots + 1;
+        row = slot - ranges.firstSmall + ranges.bigSlots + 1;
     else
         return 0;
-    if (row > BigSlots + SmallSlots || row < 1)
+    if (row > ranges.bigSlots + ranges.smallSlots || row < 1)
         return 0;
     return row;
 }
 
-SectionAddress addressForRow(int row) {
-    if (isSmallSlotRow(row))
-        return {SmallGroup, row - BigSlots - 1 + FirstSmall};
-    return {BigGroup, row + FirstBig - 1};
+SectionAddress addressForRow(const SlotRanges& ranges, int row) {
+    if (isSmallSlotRow(ranges, row))
+        return {SmallGroup, row - ranges.bigSlots - 1 + ranges.firstSmall};
+    return {BigGroup, row + ranges.firstBig - 1};
 }
 
-bool isSmallSlotRow(int row) { return row > BigSlots; }
+bool isSmallSlotRow(const SlotRanges& ranges, int row) {
+    return row > ranges.bigSlots;
+}
 
-int gridRowCount() { return SmallSlots + BigSlots + 1; }
+int gridRowCount(const SlotRanges& ranges) {
+    return ranges.smallSlots + ranges.bigSlots + 1;
+}
 
 bool slotRangeFits(std::int32_t first, std::int32_t count) {
     return first >= 0 && first <= 255 && count >= 0 &&
@@ -40,5 +39,3 @@ bool slotRangesFit(std::int32_t firstBig, std::int32_t bigSlots, std::int32_t fi
     return slotRangeFits(firstBig, bigSlots) && slotRangeFits(firstSmall, smallSlots) &&
            static_cast<std::int64_t>(bigSlots) + smallSlots <= MaxSlotRows;
 }
-
-SlotRanges watchedRanges() { return {FirstBig, BigSlots, FirstSmall, SmallSlots}; }

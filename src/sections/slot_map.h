@@ -3,11 +3,6 @@
 #include <cstdint>
 
 // The watched slot ranges: big slots of group 18, then small slots of group 2.
-extern std::int32_t FirstBig;
-extern std::int32_t BigSlots;
-extern std::int32_t FirstSmall;
-extern std::int32_t SmallSlots;
-
 constexpr int BigGroup = 18;
 constexpr int SmallGroup = 2;
 
@@ -16,7 +11,8 @@ constexpr std::int32_t DefaultBigSlots = 21;
 constexpr std::int32_t DefaultFirstSmall = 10;
 constexpr std::int32_t DefaultSmallSlots = 5;
 
-// The watched slot ranges as one value: as the options dialog's edits or a command line give them.
+// The watched slot ranges as one value: as the settings, the options dialog's edits or a command
+// line give them.
 struct SlotRanges {
     std::int32_t firstBig = DefaultFirstBig;
     std::int32_t bigSlots = DefaultBigSlots;
@@ -25,9 +21,6 @@ struct SlotRanges {
     friend bool operator==(const SlotRanges&, const SlotRanges&) = default;
 };
 
-// The ranges the program-wide values hold now.
-SlotRanges watchedRanges();
-
 struct SectionAddress {
     int group = 0;
     int slot = 0;
@@ -35,16 +28,16 @@ struct SectionAddress {
 };
 
 // The grid row that shows a section; 0 when the address lies outside the watched ranges.
-int rowForAddress(int group, int slot);
+int rowForAddress(const SlotRanges& ranges, int group, int slot);
 
-// The section shown in a slot row (1 to BigSlots + SmallSlots).
-SectionAddress addressForRow(int row);
+// The section shown in a slot row (1 to bigSlots + smallSlots).
+SectionAddress addressForRow(const SlotRanges& ranges, int row);
 
 // Whether a row shows a small slot of group 2 (rows after the big slots).
-bool isSmallSlotRow(int row);
+bool isSmallSlotRow(const SlotRanges& ranges, int row);
 
 // Number of grid rows including the header.
-int gridRowCount();
+int gridRowCount(const SlotRanges& ranges);
 
 // A range fits when its slots are 0 to 255 and its count is not negative.
 bool slotRangeFits(std::int32_t first, std::int32_t count);

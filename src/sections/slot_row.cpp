@@ -3,11 +3,12 @@
 #include "sections/section_table.h"
 #include "sections/slot_map.h"
 
-bool isSlotRow(int row) {
-    return row >= 1 && row < gridRowCount() && row < SectionTableSize;
+bool isSlotRow(const SlotRanges& ranges, int row) {
+    return row >= 1 && row < gridRowCount(ranges) && row < SectionTableSize;
 }
 
-int rowShowing(int group, int slot) {
-    const int row = rowForAddress(group, slot);
-    return isSlotRow(row) && addressForRow(row) == SectionAddress{group, slot} ? row : 0;
+int rowShowing(const SlotRanges& ranges, int group, int slot) {
+    const int row = rowForAddress(ranges, group, slot);
+    return isSlotRow(ranges, row) && addressForRow(ranges, row) == SectionAddress{group, slot} ? row
+                                                                                               : 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sections/slot_map.h"
+
 #include <string>
 
 // Texts that more than one command shows, kept in one place so they stay exactly alike.
@@ -21,6 +23,10 @@ inline constexpr const char* UploadedWithError =
 // A section address as the user reads it: group, "-", slot, in plain decimal (18-9).
 inline std::string sectionAddress(int group, int slot) {
     return std::to_string(group) + "-" + std::to_string(slot);
+}
+
+inline std::string sectionAddress(SectionAddress at) {
+    return sectionAddress(at.group, at.slot);
 }
 
 inline std::string errorGettingSectionSize(int group, int slot) {

@@ -1,6 +1,5 @@
 #include "transfer/program_upload.h"
 
-#include "link/link_idle.h"
 #include "platform/file_io.h"
 #include "platform/message_captions.h"
 #include "shell/command_texts.h"
@@ -24,7 +23,7 @@ void convertImage(CommandUser& user, std::uint8_t* image, std::size_t n, std::si
 
 UploadOutcome uploadFile(const PhoneSession& session, SectionAddress at, const std::string& path,
                          const UploadChoices& choices, const ProbeInto& probe) {
-    LinkIdle = false;
+    session.user.commandRunning();
     session.user.status(CommandTexts::UploadingData);
     return uploadImage(session, at, readFilePrefix(path, UploadBufferSize), choices, probe);
 }

@@ -1,6 +1,5 @@
 #include "transfer/section_convert.h"
 
-#include "link/link_idle.h"
 #include "platform/file_io.h"
 #include "platform/message_captions.h"
 #include "shell/command_texts.h"
@@ -57,7 +56,7 @@ UploadOutcome convertSection(const PhoneSession& session, SectionAddress at,
 
     erase();
 
-    LinkIdle = false;
+    session.user.commandRunning();
     session.user.status(CommandTexts::UploadingData);
     const auto probed = writeAndProbe(session, at, buffer.data(), *n, probe);
     // Not written back: the section may be gone, the copy is not.

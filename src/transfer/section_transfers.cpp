@@ -1,6 +1,6 @@
 #include "transfer/section_transfers.h"
 
-#include "link/link_idle.h"
+#include "link/gbp_mode_period.h"
 #include "platform/message_captions.h"
 #include "shell/command_texts.h"
 
@@ -25,12 +25,13 @@ std::optional<std::size_t> readSection(const PhoneSession& session, SectionAddre
     session.user.status(CommandTexts::DownloadingData);
     if (!enterGbpMode(session))
         return std::nullopt;
+    GbpModePeriod period(session);
     const auto n = readInto(session, at, buffer);
     const bool passed = n && (!check || check(*n));
-    session.link.EndGBPMode();
+    period.end();
     if (!passed)
         return std::nullopt;
-    LinkIdle = true;
+    session.user.commandOver();
     return n;
 }
 
@@ -38,15 +39,17 @@ std::optional<int> writeAndProbe(const PhoneSession& session, SectionAddress at,
                                  const std::uint8_t* data, std::size_t n, const ProbeInto& probe) {
     if (!enterGbpMode(session))
         return std::nullopt;
+    GbpModePeriod writing(session);
     session.link.WriteNVMFile(at.group, at.slot, data, static_cast<int>(n));
-    session.link.EndGBPMode();
+    writing.end();
 
     if (!enterGbpMode(session))
         return std::nullopt;
+    GbpModePeriod probing(session);
     const int probed = probeSection(session, at.group, at.slot, probe.readHeader, probe.entry);
-    session.link.EndGBPMode();
+    probing.end();
     session.user.sectionsChanged();
-    LinkIdle = true;
+    session.user.commandOver();
     return probed;
 }
 
@@ -65,9 +68,10 @@ bool eraseSection(const PhoneSession& session, SectionAddress at, const ProbeInt
     session.user.status(CommandTexts::ErasingSection);
     if (!enterGbpMode(session))
         return false;
+    GbpModePeriod period(session);
     session.link.ClearNVMFile(at.group, at.slot);
     probeSection(session, at.group, at.slot, probe.readHeader, probe.entry);
-    session.link.EndGBPMode();
+    period.end();
     session.user.status(CommandTexts::Erased);
     session.user.sectionsChanged();
     return true;

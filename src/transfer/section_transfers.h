@@ -21,16 +21,16 @@ using CheckInGbpMode = std::function<bool(std::size_t n)>;
 // The opening of every command that reads a section: status "Downloading data...", GBP mode,
 // the read of the section's start into the whole buffer (its size is the read length), the
 // optional check, the end of GBP mode. Returns how many bytes came, never more than the buffer
-// holds, with LinkIdle set again. Returns nothing when GBP mode could not be entered, the read
-// failed ("Error reading section G-S" shown) or the check said no; LinkIdle is then left to the
-// caller.
+// holds, with the command over for the user. Returns nothing when GBP mode could not be entered,
+// the read failed ("Error reading section G-S" shown) or the check said no; ending the command
+// is then left to the caller.
 std::optional<std::size_t> readSection(const PhoneSession& session, SectionAddress at,
                                        Bytes& buffer, const CheckInGbpMode& check = {});
 
 // Sends the bytes in one GBP mode period and probes the section in a second one: the phone's
 // answer to the size question is the only proof that the data took. Returns the probe's result
 // (the section's size, or a negative link error); nothing when GBP mode could not be entered,
-// after its box. Sets LinkIdle again.
+// after its box. Ends the command for the user.
 std::optional<int> writeAndProbe(const PhoneSession& session, SectionAddress at,
                                  const std::uint8_t* data, std::size_t n, const ProbeInto& probe);
 

@@ -1,7 +1,7 @@
 // The yardstick for the manager's start-up: a bare Qt window of the main window's shape, with
 // about as many widgets (a panel of buttons, a three-column grid, a status bar), and nothing else.
 
-#include "shell/first_shown_mark.h"
+#include "shell/gui/first_shown_mark.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 //
 //     startup_bench [--runs=N] [--time-limit=R] [--memory-limit=R] MANAGER BARE_WINDOW
 
-#include "shell/first_shown_mark.h"
+#include "shell/gui/first_shown_mark.h"
 
 #include <fcntl.h>
 #include <poll.h>

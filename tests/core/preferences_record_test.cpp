@@ -1,4 +1,5 @@
 #include "mod/preferences_record.h"
+#include "preferences_input.h"
 
 #include <gtest/gtest.h>
 
@@ -148,15 +149,7 @@ const RoundTripCase RoundTripCases[] = {
 TEST(PreferencesRecord, WritesBackWhatWasRead) {
     for (const auto& c : RoundTripCases) {
         const PreferencesView v = decodePreferencesRecord(c.read, 12);
-        PreferencesInput in;
-        in.menuItem = v.menuItem;
-        in.fallbackMenuByte = v.menuByte;
-        in.libraryGroup = v.libraryGroup;
-        in.librarySlot = v.librarySlot;
-        in.autorunOn = v.autorunOn;
-        in.autorunGroup = v.autorunGroup;
-        in.autorunSlot = v.autorunSlot;
-        EXPECT_EQ(encodePreferencesRecord(in), c.written) << c.name;
+        EXPECT_EQ(encodePreferencesRecord(inputShowing(v)), c.written) << c.name;
     }
 }
 

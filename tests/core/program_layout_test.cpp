@@ -1,6 +1,6 @@
 #include "link/library_search.h"
 #include "platform/program_layout.h"
-#include "shell/command_line.h"
+#include "shell/manager_arguments.h"
 #include "shell/settings_keys.h"
 #include "temp_folder.h"
 

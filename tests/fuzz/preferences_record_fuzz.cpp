@@ -3,6 +3,7 @@
 #include "fuzz_input.h"
 
 #include "mod/preferences_record.h"
+#include "preferences_input.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,19 +28,6 @@ bool sameView(const PreferencesView& a, const PreferencesView& b) {
     return a.autorunOn == b.autorunOn && a.autorunGroup == b.autorunGroup &&
            a.autorunSlot == b.autorunSlot && a.menuItem == b.menuItem && a.menuByte == b.menuByte &&
            a.libraryGroup == b.libraryGroup && a.librarySlot == b.librarySlot;
-}
-
-// What the dialog holds after showing a view, unchanged by the user.
-PreferencesInput inputShowing(const PreferencesView& view) {
-    PreferencesInput input;
-    input.menuItem = view.menuItem;
-    input.fallbackMenuByte = view.menuByte;
-    input.libraryGroup = view.libraryGroup;
-    input.librarySlot = view.librarySlot;
-    input.autorunOn = view.autorunOn;
-    input.autorunGroup = view.autorunGroup;
-    input.autorunSlot = view.autorunSlot;
-    return input;
 }
 
 void checkDecode(const PreferencesRecordBytes& bytes, int readCount) {

@@ -1,8 +1,9 @@
 #include "manager_fixture.h"
+#include "sections/gui/watched_sections.h"
 
-#include "link/link_idle.h"
 #include "sections/section_table.h"
-#include "shell/main_form.h"
+#include "shell/gui/link_idle.h"
+#include "shell/gui/main_form.h"
 
 #include <QAction>
 #include <QApplication>

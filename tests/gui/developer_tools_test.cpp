@@ -1,6 +1,6 @@
 #include "mod_command_fixture.h"
 
-#include "link/link_idle.h"
+#include "shell/gui/link_idle.h"
 
 #include <QPushButton>
 

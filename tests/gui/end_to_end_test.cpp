@@ -1,16 +1,17 @@
 #include "manager_fixture.h"
+#include "sections/gui/watched_sections.h"
 
 #include "link/bridge_command.h"
-#include "link/link_idle.h"
 #include "link/phone_link.h"
 #include "link_bindings.h"
 #include "sections/format_word_text.h"
 #include "sections/section_table.h"
 #include "sections/slot_map.h"
-#include "shell/experts_form.h"
-#include "shell/main_form.h"
-#include "shell/manager_windows.h"
-#include "transfer/ok_bottom_dlg.h"
+#include "shell/gui/experts_form.h"
+#include "shell/gui/link_idle.h"
+#include "shell/gui/main_form.h"
+#include "shell/gui/manager_windows.h"
+#include "transfer/gui/ok_bottom_dlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -241,7 +242,7 @@ TEST_P(EndToEnd, FullRefreshOfTheDemoPhoneShowsEveryKindOfSection) {
         };
         for (const Row& r : rows) {
             const SectionEntry& entry = SectionTable[static_cast<std::size_t>(r.row)];
-            const SectionAddress at = addressForRow(r.row);
+            const SectionAddress at = addressForRow(watchedRanges(), r.row);
             SCOPED_TRACE(std::to_string(at.group) + "-" + std::to_string(at.slot));
             EXPECT_EQ(entry.kind, r.kind);
             EXPECT_EQ(entry.caption, r.caption);

@@ -7,9 +7,9 @@
 #include "mod_command_fixture.h"
 #include "transfer_test_support.h"
 
-#include "link/link_idle.h"
-#include "shell/main_form.h"
-#include "transfer/ok_bottom_dlg.h"
+#include "shell/gui/link_idle.h"
+#include "shell/gui/main_form.h"
+#include "transfer/gui/ok_bottom_dlg.h"
 
 #include <QAction>
 #include <QPushButton>

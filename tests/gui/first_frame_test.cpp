@@ -1,4 +1,4 @@
-#include "shell/first_frame.h"
+#include "shell/gui/first_frame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

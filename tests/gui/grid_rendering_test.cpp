@@ -1,8 +1,9 @@
 #include "manager_fixture.h"
+#include "sections/gui/watched_sections.h"
 
-#include "platform/form_fonts.h"
+#include "platform/gui/form_fonts.h"
 #include "sections/section_table.h"
-#include "shell/main_form.h"
+#include "shell/gui/main_form.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -3,14 +3,15 @@
 // says to screen readers and in its tooltips.
 
 #include "manager_fixture.h"
+#include "sections/gui/watched_sections.h"
 
-#include "link/link_idle.h"
-#include "platform/mask_edit.h"
+#include "platform/gui/mask_edit.h"
 #include "sections/section_table.h"
 #include "sections/slot_map.h"
-#include "shell/experts_form.h"
-#include "shell/main_form.h"
-#include "transfer/ok_bottom_dlg.h"
+#include "shell/gui/experts_form.h"
+#include "shell/gui/link_idle.h"
+#include "shell/gui/main_form.h"
+#include "transfer/gui/ok_bottom_dlg.h"
 
 #include <QAction>
 #include <QApplication>

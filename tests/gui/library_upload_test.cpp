@@ -1,7 +1,7 @@
 #include "mod_command_fixture.h"
 #include "numbered_bytes.h"
 
-#include "link/link_idle.h"
+#include "shell/gui/link_idle.h"
 
 #include <QPushButton>
 

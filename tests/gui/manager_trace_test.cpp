@@ -2,8 +2,8 @@
 // to attach to a report; without it, nothing is printed and nothing else changes.
 
 #include "scripted_dialogs.h"
-#include "shell/main_form.h"
-#include "shell/manager_start.h"
+#include "shell/gui/main_form.h"
+#include "shell/gui/manager_start.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "manager_fixture.h"
 #include "phone_call_sequences.h"
 
-#include "shell/main_form.h"
+#include "shell/gui/main_form.h"
 
 #include <cstdint>
 #include <string>

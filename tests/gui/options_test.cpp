@@ -1,11 +1,12 @@
 #include "manager_fixture.h"
+#include "sections/gui/watched_sections.h"
 
-#include "link/link_idle.h"
-#include "platform/mask_edit.h"
+#include "platform/gui/mask_edit.h"
 #include "sections/section_table.h"
 #include "sections/slot_map.h"
-#include "shell/experts_form.h"
-#include "shell/main_form.h"
+#include "shell/gui/experts_form.h"
+#include "shell/gui/link_idle.h"
+#include "shell/gui/main_form.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -62,7 +63,7 @@ TEST_F(Options, OkAppliesTheRangesAndTheTarget) {
     EXPECT_EQ(FirstBig, 5);
     EXPECT_EQ(BigSlots, 3);
     EXPECT_EQ(form().DrawGrid1->rowCount(), 9);
-    EXPECT_EQ(addressForRow(3), (SectionAddress{18, 7}));
+    EXPECT_EQ(addressForRow(watchedRanges(), 3), (SectionAddress{18, 7}));
     EXPECT_EQ(SectionTable[1].caption, "");
     const std::string saved = readFileText(settingsPath);
     EXPECT_NE(saved.find("FirstBig=5\r\nBigSlots=3\r\n"), std::string::npos);

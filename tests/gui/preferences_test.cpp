@@ -1,8 +1,8 @@
 #include "mod_command_fixture.h"
 
-#include "link/link_idle.h"
-#include "mod/pref_form.h"
-#include "platform/radio_group.h"
+#include "mod/gui/pref_form.h"
+#include "platform/gui/radio_group.h"
+#include "shell/gui/link_idle.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,11 @@
 #include "manager_fixture.h"
+#include "sections/gui/watched_sections.h"
 
-#include "link/link_idle.h"
 #include "platform/little_endian.h"
 #include "sections/section_table.h"
 #include "sections/slot_map.h"
-#include "shell/main_form.h"
+#include "shell/gui/link_idle.h"
+#include "shell/gui/main_form.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,7 +106,8 @@ public:
     // A probe as the other commands call it, inside a period of GBP mode.
     int probe(int group, int slot) {
         form().link().InitGBPMode(1);
-        const int result = form().probeSection(group, slot);
+        const ProbeInto into = form().probeInto({group, slot});
+        const int result = probeSection(form().session(), group, slot, into.readHeader, into.entry);
         form().link().EndGBPMode();
         return result;
     }
@@ -210,7 +212,7 @@ TEST_F(SectionFullRefresh, AFailedProbeEndsOnlyItsOwnRange) {
         const SectionEntry probed{SectionKind::Program, "P", 0x20000000, 1000};
         int probedRows = 0;
         for (int row = 1; row <= 26; ++row) {
-            const SectionAddress at = addressForRow(row);
+            const SectionAddress at = addressForRow(watchedRanges(), row);
             const bool reached = row < c.failingRow || row > c.lastRowOfRange;
             const int queries = static_cast<int>(
                 std::count(phone.calls.begin(), phone.calls.end(), sizeQuery(at.group, at.slot)));

@@ -1,11 +1,12 @@
 #include "manager_fixture.h"
+#include "sections/gui/watched_sections.h"
 
 #include "sections/section_table.h"
 #include "sections/slot_map.h"
-#include "shell/experts_form.h"
-#include "shell/main_form.h"
+#include "shell/gui/experts_form.h"
+#include "shell/gui/main_form.h"
 
-#include "platform/mask_edit.h"
+#include "platform/gui/mask_edit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,8 +28,8 @@ TEST_F(Settings, ValuesAreAppliedAsRead) {
     EXPECT_EQ(form().ComboBox1->currentText().toStdString(), "COM3");
     EXPECT_EQ(form().selectedPort(), 3);
     EXPECT_EQ(form().DrawGrid1->rowCount(), 6);
-    EXPECT_EQ(addressForRow(1), (SectionAddress{18, 5}));
-    EXPECT_EQ(addressForRow(4), (SectionAddress{2, 11}));
+    EXPECT_EQ(addressForRow(watchedRanges(), 1), (SectionAddress{18, 5}));
+    EXPECT_EQ(addressForRow(watchedRanges(), 4), (SectionAddress{2, 11}));
     EXPECT_EQ(ExpertsForm->FWComboBox->currentIndex(), 6);
     EXPECT_EQ(ExpertsForm->BSME1->text().toStdString(), "5");
     EXPECT_EQ(ExpertsForm->BSME2->text().toStdString(), "7");

@@ -1,16 +1,17 @@
 #include "manager_fixture.h"
+#include "sections/gui/watched_sections.h"
 
-#include "link/link_idle.h"
 #include "platform/zav_error.h"
 #include "sections/section_table.h"
 #include "sections/slot_map.h"
-#include "shell/about_box.h"
-#include "shell/experts_form.h"
-#include "shell/fatal_errors.h"
-#include "shell/main_form.h"
-#include "shell/manager_start.h"
-#include "shell/manager_windows.h"
-#include "shell/program_icon.h"
+#include "shell/gui/about_box.h"
+#include "shell/gui/experts_form.h"
+#include "shell/gui/fatal_errors.h"
+#include "shell/gui/link_idle.h"
+#include "shell/gui/main_form.h"
+#include "shell/gui/manager_start.h"
+#include "shell/gui/manager_windows.h"
+#include "shell/gui/program_icon.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,8 +75,8 @@ TEST_F(StartUp, DefaultsWithoutASettingsFile) {
     EXPECT_EQ(form().ComboBox1->currentIndex(), 0);
     EXPECT_EQ(ExpertsForm->FWComboBox->currentIndex(), 0);
     EXPECT_EQ(form().DrawGrid1->rowCount(), 27);
-    EXPECT_EQ(addressForRow(1), (SectionAddress{18, 9}));
-    EXPECT_EQ(addressForRow(26), (SectionAddress{2, 14}));
+    EXPECT_EQ(addressForRow(watchedRanges(), 1), (SectionAddress{18, 9}));
+    EXPECT_EQ(addressForRow(watchedRanges(), 26), (SectionAddress{2, 14}));
     EXPECT_FALSE(LinkIdle);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(phone.calls.empty());

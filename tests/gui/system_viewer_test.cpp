@@ -1,6 +1,6 @@
 #include "manager_fixture.h"
 
-#include "platform/system_viewer.h"
+#include "platform/gui/system_viewer.h"
 
 #include <QDesktopServices>
 #include <QObject>

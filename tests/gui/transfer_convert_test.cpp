@@ -1,6 +1,7 @@
+#include "sections/gui/watched_sections.h"
 #include "transfer_test_support.h"
 
-#include "shell/experts_form.h"
+#include "shell/gui/experts_form.h"
 
 #include <QComboBox>
 

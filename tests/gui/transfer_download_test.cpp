@@ -1,3 +1,4 @@
+#include "sections/gui/watched_sections.h"
 #include "transfer_test_support.h"
 
 #include "sections/slot_map.h"

@@ -6,12 +6,13 @@
 #include "manager_fixture.h"
 #include "numbered_bytes.h"
 #include "phone_call_sequences.h"
+#include "sections/gui/watched_sections.h"
 
-#include "link/link_idle.h"
 #include "platform/little_endian.h"
 #include "sections/section_table.h"
-#include "shell/main_form.h"
-#include "transfer/picture_viewer.h"
+#include "shell/gui/link_idle.h"
+#include "shell/gui/main_form.h"
+#include "transfer/gui/picture_viewer.h"
 
 #include <QAction>
 

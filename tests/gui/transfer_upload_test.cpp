@@ -1,7 +1,8 @@
+#include "sections/gui/watched_sections.h"
 #include "transfer_test_support.h"
 
-#include "shell/experts_form.h"
-#include "transfer/ok_bottom_dlg.h"
+#include "shell/gui/experts_form.h"
+#include "transfer/gui/ok_bottom_dlg.h"
 
 #include <QComboBox>
 #include <QDialog>

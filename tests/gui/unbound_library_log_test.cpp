@@ -4,8 +4,8 @@
 
 #include "platform/state_log.h"
 #include "scripted_dialogs.h"
-#include "shell/main_form.h"
-#include "shell/manager_start.h"
+#include "shell/gui/main_form.h"
+#include "shell/gui/manager_start.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

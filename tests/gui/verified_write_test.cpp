@@ -1,6 +1,7 @@
 #include "mod_command_fixture.h"
 
-#include "link/link_idle.h"
+#include "mod/verified_write.h"
+#include "shell/gui/link_idle.h"
 
 #include <deque>
 #include <map>
@@ -58,7 +59,7 @@ TEST_F(VerifiedWrite, TheSizeCheckDecidesWhatTheUserIsTold) {
         seen.clear();
         LinkIdle = false;
 
-        form().verifiedWrite(2, 16, data.data(), static_cast<int>(data.size()));
+        verifiedWrite(form().session(), 2, 16, data.data(), static_cast<int>(data.size()));
 
         EXPECT_EQ(phone.calls, c.calls);
         EXPECT_EQ(seen, c.seen);
@@ -69,13 +70,13 @@ TEST_F(VerifiedWrite, TheSizeCheckDecidesWhatTheUserIsTold) {
 
 TEST_F(VerifiedWrite, TheWrittenBytesReachTheSectionUnchanged) {
     const std::vector<std::uint8_t> data = {0x00, 0xFF, 0x7F, 0x80, 0x01};
-    form().verifiedWrite(17, 19, data.data(), static_cast<int>(data.size()));
+    verifiedWrite(form().session(), 17, 19, data.data(), static_cast<int>(data.size()));
     EXPECT_EQ(phone.sections.at({17, 19}), data);
     EXPECT_EQ(seen.at(1), uploadedBox(5));
 }
 
 TEST_F(VerifiedWrite, ALengthOfZeroIsWrittenAndComparedLikeAnyOther) {
-    form().verifiedWrite(2, 16, nullptr, 0);
+    verifiedWrite(form().session(), 2, 16, nullptr, 0);
     EXPECT_EQ(phone.calls, verifiedWriteCalls("2,16", 0));
     EXPECT_EQ(seen, (std::vector<std::string>{"status: Checking data...", uploadedBox(0),
                                               "status: Uploaded!"}));
@@ -86,7 +87,7 @@ TEST_F(VerifiedWrite, TheLinkStaysBusyUntilTheCheckHasBeenTold) {
     dialogs.onMessage = [&](const ShownMessage&) { idleAtBoxes.push_back(LinkIdle); };
     const std::vector<std::uint8_t> data(10, 1);
     LinkIdle = false;
-    form().verifiedWrite(2, 16, data.data(), 10);
+    verifiedWrite(form().session(), 2, 16, data.data(), 10);
     EXPECT_EQ(idleAtBoxes, std::vector<bool>{false});
     EXPECT_TRUE(LinkIdle);
 }
@@ -115,7 +116,7 @@ TEST_F(VerifiedWrite, CheckUploadedSizeAnswersTheSizeOnlyWhenItMatches) {
         phone.overrides = {{"GetNVMFileSize(17,19)", c.phoneAnswer}};
         seen.clear();
 
-        EXPECT_EQ(form().CheckUploadedSize(17, 19, c.expected), c.result);
+        EXPECT_EQ(CheckUploadedSize(form().session(), 17, 19, c.expected), c.result);
         EXPECT_EQ(seen, (std::vector<std::string>{"status: Checking data...", c.box}));
         EXPECT_EQ(phone.callsOutsideGbpMode, 0);
     }

@@ -5,10 +5,10 @@
 #include "link/phone_link.h"
 #include "platform/little_endian.h"
 #include "scripted_dialogs.h"
-#include "shell/library_binding.h"
-#include "shell/main_form.h"
-#include "shell/manager_start.h"
-#include "shell/wine_start_notice.h"
+#include "shell/gui/library_binding.h"
+#include "shell/gui/main_form.h"
+#include "shell/gui/manager_start.h"
+#include "shell/gui/wine_start_notice.h"
 #include "temp_folder.h"
 
 #include <QApplication>

@@ -5,16 +5,17 @@
 
 #include "line_phone_process.h"
 #include "manager_fixture.h"
+#include "sections/gui/watched_sections.h"
 #include "wine_com_port.h"
 
-#include "link/link_idle.h"
 #include "link/phone_link.h"
 #include "sections/section_table.h"
 #include "sections/slot_map.h"
 #include "serial/line_client.h"
 #include "serial/line_frame.h"
-#include "shell/main_form.h"
-#include "shell/manager_windows.h"
+#include "shell/gui/link_idle.h"
+#include "shell/gui/main_form.h"
+#include "shell/gui/manager_windows.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -108,7 +109,7 @@ TEST_F(SerialLineUnderWine, FullRefreshUploadAndDownloadGoOverTheLine) {
     EXPECT_EQ(form->statusText(), "Updated!");
     EXPECT_TRUE(LinkIdle);
     for (int row = 1; row <= 26; ++row) {
-        const SectionAddress at = addressForRow(row);
+        const SectionAddress at = addressForRow(watchedRanges(), row);
         char name[16];
         std::snprintf(name, sizeof name, "%02d-%02d.bin", at.group, at.slot);
         const fs::path file = memory / name;

@@ -1,3 +1,0 @@
-#include "link/link_idle.h"
-
-bool LinkIdle = false;

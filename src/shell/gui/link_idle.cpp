@@ -1,0 +1,3 @@
+#include "shell/gui/link_idle.h"
+
+bool LinkIdle = false;

@@ -17,7 +17,8 @@ if(ZAV_WINDOWS_MODE)
   endif()
   # __stdcall entry points exported by their plain names, as the phone's own library has them.
   add_library(gbp_serial_dll MODULE ${serial_line_sources}
-              ${serial_dir}/serial_gbp_exports.cpp ${serial_dir}/windows_serial_port.cpp)
+              ${PROJECT_SOURCE_DIR}/gbp/gbp_exports.cpp ${serial_dir}/serial_link_phone.cpp
+              ${serial_dir}/windows_serial_port.cpp)
   target_include_directories(gbp_serial_dll PRIVATE ${PROJECT_SOURCE_DIR}/src
                              ${PROJECT_SOURCE_DIR}/gbp)
   target_compile_definitions(gbp_serial_dll PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)

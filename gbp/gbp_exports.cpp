@@ -1,11 +1,11 @@
-// The six entry points of the link library, handing each call to the emulated phone. Nothing
-// may escape through the C interface: any exception becomes a plain failure.
+// The six entry points of the link library, handing each call to the phone of the build (the
+// emulated phone, or the one on a serial line). Nothing may escape through the C interface: any
+// exception becomes a plain failure.
 
 #include "link/gbp_entry_points.h"
 
-#include "emulated_phone.h"
+#include "gbp_phone.h"
 #include "gbp_results.h"
-#include "phone_folder.h"
 
 #include <mutex>
 #include <type_traits>
@@ -31,15 +31,10 @@ namespace {
 
 std::mutex phoneMutex;
 
-EmulatedPhone& phone() {
-    static EmulatedPhone instance(&phoneFolder);
-    return instance;
-}
-
 template <typename Call> int guarded(Call call) {
     try {
         const std::lock_guard<std::mutex> lock(phoneMutex);
-        return call(phone());
+        return call(linkPhone());
     } catch (...) {
         return GbpResult::Failure;
     }
@@ -50,29 +45,29 @@ template <typename Call> int guarded(Call call) {
 extern "C" {
 
 GBP_EXPORT int GBP_ENTRY InitGBPMode(int port) {
-    return guarded([&](EmulatedPhone& p) { return p.initGbpMode(port); });
+    return guarded([&](GbpPhone& p) { return p.initGbpMode(port); });
 }
 
 GBP_EXPORT int GBP_ENTRY EndGBPMode(void) {
-    return guarded([](EmulatedPhone& p) { return p.endGbpMode(); });
+    return guarded([](GbpPhone& p) { return p.endGbpMode(); });
 }
 
 GBP_EXPORT int GBP_ENTRY ReadNVMFile(unsigned char group, unsigned char slot, void* buffer,
                                      int size) {
-    return guarded([&](EmulatedPhone& p) { return p.readSection({group, slot}, buffer, size); });
+    return guarded([&](GbpPhone& p) { return p.readSection(group, slot, buffer, size); });
 }
 
 GBP_EXPORT int GBP_ENTRY WriteNVMFile(unsigned char group, unsigned char slot, const void* data,
                                       int length) {
-    return guarded([&](EmulatedPhone& p) { return p.writeSection({group, slot}, data, length); });
+    return guarded([&](GbpPhone& p) { return p.writeSection(group, slot, data, length); });
 }
 
 GBP_EXPORT int GBP_ENTRY ClearNVMFile(unsigned char group, unsigned char slot) {
-    return guarded([&](EmulatedPhone& p) { return p.clearSection({group, slot}); });
+    return guarded([&](GbpPhone& p) { return p.clearSection(group, slot); });
 }
 
 GBP_EXPORT int GBP_ENTRY GetNVMFileSize(unsigned char group, unsigned char slot) {
-    return guarded([&](EmulatedPhone& p) { return p.sectionSize({group, slot}); });
+    return guarded([&](GbpPhone& p) { return p.sectionSize(group, slot); });
 }
 
 } // extern "C"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gbp_phone.h"
 #include "line_client.h"
 
 #include <functional>
@@ -10,19 +11,20 @@
 // and its answer. The answers are the phone's own, so they are those of the emulated phone in
 // this process; a line that fails or brings a damaged answer makes the call fail, never return
 // wrong data.
-class SerialPhone {
+class SerialPhone final : public GbpPhone {
 public:
     // Opens COMn and sets the line, or answers null when the port cannot be had.
     using PortOpener = std::function<std::unique_ptr<LinePort>(int port)>;
 
     explicit SerialPhone(PortOpener opener);
 
-    int initGbpMode(int port);
-    int endGbpMode();
-    int readSection(std::uint8_t group, std::uint8_t slot, void* buffer, int size);
-    int writeSection(std::uint8_t group, std::uint8_t slot, const void* data, int length);
-    int clearSection(std::uint8_t group, std::uint8_t slot);
-    int sectionSize(std::uint8_t group, std::uint8_t slot);
+    int initGbpMode(int port) override;
+    int endGbpMode() override;
+    int readSection(std::uint8_t group, std::uint8_t slot, void* buffer, int size) override;
+    int writeSection(std::uint8_t group, std::uint8_t slot, const void* data,
+                     int length) override;
+    int clearSection(std::uint8_t group, std::uint8_t slot) override;
+    int sectionSize(std::uint8_t group, std::uint8_t slot) override;
 
 private:
     int simpleCall(line::Op op, std::vector<std::uint8_t> payload);

@@ -13,15 +13,14 @@ std::optional<PreferencesView> readPreferences(const PhoneSession& session) {
     PreferencesRecordBytes record{};
     const int read = session.link.ReadNVMFile(PreferencesGroup, PreferencesSlot, record.data(),
                                               static_cast<int>(record.size()));
-    if (read < 0) {
+    // A failed read is told while still in GBP mode.
+    if (read < 0)
         session.user.message(CommandTexts::errorReadingSection(PreferencesGroup, PreferencesSlot),
                              ErrorCaption);
-        period.end();
-        session.user.commandOver();
-        return std::nullopt;
-    }
     period.end();
     session.user.commandOver();
+    if (read < 0)
+        return std::nullopt;
     return decodePreferencesRecord(record, read);
 }
 

@@ -9,6 +9,7 @@ bool isSlotRow(const SlotRanges& ranges, int row) {
 
 int rowShowing(const SlotRanges& ranges, int group, int slot) {
     const int row = rowForAddress(ranges, group, slot);
-    return isSlotRow(ranges, row) && addressForRow(ranges, row) == SectionAddress{group, slot} ? row
-                                                                                               : 0;
+    const bool shown =
+        isSlotRow(ranges, row) && addressForRow(ranges, row) == SectionAddress{group, slot};
+    return shown ? row : 0;
 }

@@ -262,7 +262,7 @@ TEST(TransferEraseSection, ErasesAndProbesInOnePeriodOfGbpMode) {
         SCOPED_TRACE(c.what);
         FakePhoneSession s;
         s.user.showsRecorded = true;
-        s.phone.put(18, 9, ufifProgram(Ufif21Word));
+        s.phone.put(18, 9, ufifProgram(Ufif21Word, 300));
         s.phone.overrides = c.overrides;
         SectionEntry entry = {SectionKind::Gif, "before", 0, 500};
 
@@ -278,7 +278,7 @@ TEST(TransferEraseSection, ErasesAndProbesInOnePeriodOfGbpMode) {
 
 TEST(TransferEraseSection, RefusedGbpModeErasesNothing) {
     FakePhoneSession s;
-    s.phone.put(18, 9, ufifProgram(Ufif21Word));
+    s.phone.put(18, 9, ufifProgram(Ufif21Word, 300));
     s.phone.initResults = {1};
     SectionEntry entry;
     EXPECT_FALSE(eraseSection(s.session, Big, {true, entry}));

@@ -195,9 +195,9 @@ TEST_F(UploadSteps, OnlyAUfif20ProgramBringsThePromptAndIsConvertedWhereItsHeade
         std::size_t header;
     };
     const Case cases[] = {
-        {"raw UFIF 2.0", ufifProgram(Ufif20Word), true, 0},
+        {"raw UFIF 2.0", ufifProgram(Ufif20Word, 300), true, 0},
         {"ELF with UFIF 2.0 in its first segment", elfProgram(Ufif20Word), true, ElfSegment},
-        {"raw UFIF 2.1", ufifProgram(Ufif21Word), false, 0},
+        {"raw UFIF 2.1", ufifProgram(Ufif21Word, 300), false, 0},
         {"ELF with UFIF 2.1", elfProgram(Ufif21Word), false, 0},
         {"plain data", plainData(300), false, 0},
         {"a file shorter than a word", Bytes{0x00, 0x00, 0x20}, false, 0},
@@ -259,7 +259,7 @@ TEST_F(UploadSteps, WhatCannotBeReadOrParsedRaisesItsTextBeforeAnythingIsSent) {
         target = c.target;
         const std::string path = c.fileThere ? temp.file("program.bin") : missing;
         if (c.fileThere)
-            writeBytes(path, ufifProgram(Ufif20Word));
+            writeBytes(path, ufifProgram(Ufif20Word, 300));
         try {
             uploadFile(s.session, {18, 9}, path, choices(), {true, entry});
             ADD_FAILURE() << "no error raised";

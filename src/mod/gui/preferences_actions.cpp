@@ -23,8 +23,7 @@ void TForm1::GetPrefActionExecute() {
 }
 
 void TForm1::SetPrefActionExecute() {
-    LinkIdleGuard idleAgain;
-    LinkIdle = false;
+    const LinkIdleGuard commandRuns;
     setStatusText(CommandTexts::UploadingData);
     // Every edit is read before the phone is touched: a text that is no number stops here.
     writePreferences(session(), encodePreferencesRecord(PrefForm->preferencesInput()));

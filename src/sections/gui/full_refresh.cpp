@@ -15,8 +15,7 @@ constexpr const char* NoCaption = "";
 
 void TForm1::Button1Click() {
     // Also covers ranges without a slot, where no probe runs to set it.
-    LinkIdleGuard idle;
-    LinkIdle = false;
+    const LinkIdleGuard commandRuns;
     const auto rowEntry = [this](int group, int slot) -> SectionEntry& {
         return probeInto({group, slot}).entry;
     };

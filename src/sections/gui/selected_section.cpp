@@ -16,7 +16,6 @@ void runOnSelectedSection(const TForm1& form, const std::function<void(SectionAd
     const auto at = selectedSection(form);
     if (!at)
         return;
-    LinkIdleGuard idleAgain;
-    LinkIdle = false;
+    const LinkIdleGuard commandRuns;
     command(*at);
 }

@@ -4,10 +4,10 @@
 // the menu stays closed until the first phone command has ended.
 extern bool LinkIdle;
 
-// Sets LinkIdle again on every way out of a command, errors included.
+// Clears LinkIdle while a command runs and sets it again on every way out, errors included.
 class LinkIdleGuard {
 public:
-    LinkIdleGuard() = default;
+    LinkIdleGuard() { LinkIdle = false; }
     ~LinkIdleGuard() { LinkIdle = true; }
     LinkIdleGuard(const LinkIdleGuard&) = delete;
     LinkIdleGuard& operator=(const LinkIdleGuard&) = delete;

@@ -6,6 +6,7 @@
 #include "shell/gui/main_form.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
@@ -284,6 +285,24 @@ TEST_F(GridRendering, TheGridPaintsSlotRowsAndHeaderThroughTheHandler) {
         for (int x = left; x < right; ++x)
             inked += header.pixelColor(x, y) != headerBackground ? 1 : 0;
     EXPECT_GT(inked, 50) << "\"Program & Size\" is drawn in the header row";
+}
+
+} // namespace
+
+namespace {
+
+// The windows name the face they get without asking the system's font search, and still get the
+// face that search gives for Arial, at the specified sizes and weights.
+TEST(FormFonts, TheFaceTheSystemGivesForArial) {
+    const auto faceOf = [](const QFont& font) { return QFontInfo(font).family().toStdString(); };
+    QFont arial("Arial");
+    EXPECT_EQ(faceOf(formFont()), faceOf(arial));
+    EXPECT_EQ(formFont().pixelSize(), 11);
+    EXPECT_FALSE(formFont().bold());
+    arial.setBold(true);
+    EXPECT_EQ(faceOf(gridFont()), faceOf(arial));
+    EXPECT_EQ(gridFont().pixelSize(), 12);
+    EXPECT_TRUE(gridFont().bold());
 }
 
 } // namespace

@@ -12,11 +12,14 @@
 #include "shell/gui/manager_start.h"
 #include "shell/gui/manager_windows.h"
 #include "shell/gui/program_icon.h"
+#include "mod/gui/pref_form.h"
+#include "transfer/gui/ok_bottom_dlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -164,6 +167,26 @@ TEST_F(StartUp, AboutIsModalAndChangesNothing) {
     EXPECT_FALSE(AboutBox->isVisible());
     EXPECT_TRUE(phone.calls.empty());
     EXPECT_TRUE(statuses.empty());
+}
+
+// The dialogs that may never open exist from the start, hidden, but make their controls only
+// when first used: reached through their names, or shown however they are shown.
+TEST_F(StartUp, DialogsThatMayNeverOpenMakeTheirControlsOnFirstUse) {
+    const LazyDialog* const dialogs[] = {AboutBox.get(), PrefForm.get(), OKBottomDlg.get()};
+    for (const LazyDialog* dialog : dialogs) {
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->parentWidget(), &form());
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(dialog->controlsMade()) << dialog->windowTitle().toStdString();
+        EXPECT_TRUE(dialog->findChildren<QWidget*>().isEmpty());
+    }
+    EXPECT_EQ(AboutBox->OKButton->text(), "OK");
+    EXPECT_EQ(PrefForm->sEdit->text(), "02");
+    EXPECT_FALSE(OKBottomDlg.get()->controlsMade());
+    OKBottomDlg.get()->setVisible(true);
+    EXPECT_TRUE(OKBottomDlg.get()->controlsMade());
+    EXPECT_TRUE(OKBottomDlg.get()->OKBtn->isVisible()) << "made before it showed, so shown with it";
+    OKBottomDlg.get()->setVisible(false);
 }
 
 TEST_F(StartUp, ClosingWithoutASettingsFileWritesAllTenKeysInOrder) {

@@ -174,7 +174,7 @@ TEST_F(Upload, NoSendsUnchangedAndStillKeepsTheFirmwarePicked) {
     });
     upload(elfProgram(Ufif20Word));
 
-    EXPECT_EQ(parentWhileShown, OKBottomDlg);
+    EXPECT_EQ(parentWhileShown, OKBottomDlg.get());
     EXPECT_EQ(placeWhileShown, QPoint(16, 107));
     EXPECT_EQ(ExpertsForm->FWComboBox->parentWidget(), ExpertsForm);
     EXPECT_EQ(ExpertsForm->FWComboBox->pos(), QPoint(8, 24));

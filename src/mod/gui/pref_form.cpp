@@ -18,7 +18,7 @@
 #include <iterator>
 #include <string>
 
-TPrefForm* PrefForm = nullptr;
+LazyDialogRef<TPrefForm> PrefForm;
 
 namespace {
 
@@ -41,12 +41,14 @@ std::int32_t editNumber(const QLineEdit* edit) {
 
 } // namespace
 
-TPrefForm::TPrefForm(QWidget* parent) : QDialog(parent) {
+TPrefForm::TPrefForm(QWidget* parent) : LazyDialog(parent) {
     PrefForm = this;
     setWindowTitle("ZAV Mod Parameters");
     setFont(formFont());
     setFixedSize(253, 179);
+}
 
+void TPrefForm::makeControls() {
     Label1 = new QLabel("UFIF2-Library section:", this);
     Label1->setGeometry(8, 12, 112, 13);
     sEdit = makeEdit(this, "02", {120, 8, EditWidth, 21});

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "mod/preferences_record.h"
-
-#include <QDialog>
+#include "platform/gui/lazy_dialog.h"
 
 #include <cstdint>
 
@@ -15,7 +14,7 @@ class RadioGroup;
 
 // "ZAV Mod Parameters": the mod's preferences record, read from the phone each time the dialog
 // opens and written back by "Update".
-class TPrefForm : public QDialog {
+class TPrefForm : public LazyDialog {
     Q_OBJECT
 public:
     explicit TPrefForm(QWidget* parent);
@@ -46,6 +45,7 @@ public:
     PreferencesInput preferencesInput() const;
 
 protected:
+    void makeControls() override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -54,4 +54,4 @@ private:
     std::uint8_t lastReadMenuByte_ = NoMenuModeByte;
 };
 
-extern TPrefForm* PrefForm;
+extern LazyDialogRef<TPrefForm> PrefForm;

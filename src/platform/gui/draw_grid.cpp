@@ -116,10 +116,11 @@ private:
 } // namespace
 
 DrawGrid::DrawGrid(QWidget* parent) : QTableView(parent), model_(new GridRowsModel(this)) {
+    // Before the header exists, which measures itself in the font it finds.
+    setFont(gridFont());
     setModel(model_);
     setHorizontalHeader(new HeaderRow(this));
     setItemDelegate(new CellDelegate(this));
-    setFont(gridFont());
     horizontalHeader()->setFixedHeight(RowHeight);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);

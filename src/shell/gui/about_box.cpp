@@ -6,14 +6,16 @@
 #include <QLabel>
 #include <QPushButton>
 
-TAboutBox* AboutBox = nullptr;
+LazyDialogRef<TAboutBox> AboutBox;
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+TAboutBox::TAboutBox(QWidget* parent) : LazyDialog(parent) {
     AboutBox = this;
     setWindowTitle("About");
     setFont(formFont());
     setFixedSize(298, 213);
+}
 
+void TAboutBox::makeControls() {
     auto* panel = new QFrame(this);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setGeometry(8, 8, 281, 161);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/gui/lazy_dialog.h"
 
 class QLabel;
 class QPushButton;
 
 // The About box: product name, what the tool is for, the author notice and a credit line.
-class TAboutBox : public QDialog {
+class TAboutBox : public LazyDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* parent);
@@ -16,6 +16,9 @@ public:
     QLabel* Copyright = nullptr;
     QLabel* Comments = nullptr;
     QPushButton* OKButton = nullptr;
+
+protected:
+    void makeControls() override;
 };
 
-extern TAboutBox* AboutBox;
+extern LazyDialogRef<TAboutBox> AboutBox;

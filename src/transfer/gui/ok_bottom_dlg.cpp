@@ -13,7 +13,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
-TOKBottomDlg* OKBottomDlg = nullptr;
+LazyDialogRef<TOKBottomDlg> OKBottomDlg;
 
 namespace {
 
@@ -37,12 +37,14 @@ QPushButton* makeAnswer(TOKBottomDlg* dialog, const char* caption, int left, int
 
 } // namespace
 
-TOKBottomDlg::TOKBottomDlg(QWidget* parent) : QDialog(parent) {
+TOKBottomDlg::TOKBottomDlg(QWidget* parent) : LazyDialog(parent) {
     OKBottomDlg = this;
     setWindowTitle("Dialog");
     setFont(formFont());
     setFixedSize(313, 244);
+}
 
+void TOKBottomDlg::makeControls() {
     Bevel1 = new QFrame(this);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setGeometry(8, 8, 297, 193);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/gui/lazy_dialog.h"
+
 #include <QPoint>
 
 class QFrame;
@@ -9,7 +10,7 @@ class QPushButton;
 
 // The prompt shown before a UFIF 2.0 program is uploaded: convert it (Yes), send it as it is
 // (No), or send nothing (Cancel). While it is open it borrows the options dialog's firmware box.
-class TOKBottomDlg : public QDialog {
+class TOKBottomDlg : public LazyDialog {
     Q_OBJECT
 public:
     explicit TOKBottomDlg(QWidget* parent);
@@ -34,6 +35,7 @@ public:
     void reject() override;
 
 protected:
+    void makeControls() override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -41,4 +43,4 @@ private:
     QPoint borrowedComboPlace_;
 };
 
-extern TOKBottomDlg* OKBottomDlg;
+extern LazyDialogRef<TOKBottomDlg> OKBottomDlg;

@@ -37,6 +37,21 @@ TEST_F(Settings, ValuesAreAppliedAsRead) {
     EXPECT_EQ(ExpertsForm->SSME2->text().toStdString(), "12");
 }
 
+// The options dialog makes its controls only when first used; closing without ever opening it
+// still saves the firmware target that was loaded, an unknown one as none.
+TEST_F(Settings, AnUnopenedOptionsDialogSavesTheTargetAsLoaded) {
+    const std::pair<const char*, const char*> cases[] = {{"6", "UFIFFW=6\r\n"},
+                                                         {"9", "UFIFFW=-1\r\n"}};
+    for (const auto& [stored, saved] : cases) {
+        SCOPED_TRACE(stored);
+        restartWith(std::string("[Manager]\nUFIFFW=") + stored + "\n");
+        ASSERT_FALSE(ExpertsForm.get()->controlsMade());
+        form().close();
+        EXPECT_NE(readFileText(settingsPath).find(saved), std::string::npos)
+            << readFileText(settingsPath);
+    }
+}
+
 TEST_F(Settings, UnreadableValuesGiveTheDefaults) {
     restartWith("[form]\ntop=high\n[manager]\ncom-port=\nbigslots=1.5\n");
     EXPECT_EQ(form().pos(), QPoint(240, 20));

@@ -1,6 +1,7 @@
 #include "manager_fixture.h"
 #include "sections/gui/watched_sections.h"
 
+#include "platform/gui/mask_edit.h"
 #include "platform/zav_error.h"
 #include "sections/section_table.h"
 #include "sections/slot_map.h"
@@ -169,10 +170,12 @@ TEST_F(StartUp, AboutIsModalAndChangesNothing) {
     EXPECT_TRUE(statuses.empty());
 }
 
-// The dialogs that may never open exist from the start, hidden, but make their controls only
-// when first used: reached through their names, or shown however they are shown.
-TEST_F(StartUp, DialogsThatMayNeverOpenMakeTheirControlsOnFirstUse) {
-    const LazyDialog* const dialogs[] = {AboutBox.get(), PrefForm.get(), OKBottomDlg.get()};
+// The dialogs exist from the start, hidden, but make their controls only when first used:
+// reached through their names, or shown however they are shown. What the settings put into the
+// options dialog at start-up reaches its controls once they are made.
+TEST_F(StartUp, DialogsMakeTheirControlsOnFirstUse) {
+    const LazyDialog* const dialogs[] = {AboutBox.get(), PrefForm.get(), ExpertsForm.get(),
+                                         OKBottomDlg.get()};
     for (const LazyDialog* dialog : dialogs) {
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->parentWidget(), &form());
@@ -182,6 +185,9 @@ TEST_F(StartUp, DialogsThatMayNeverOpenMakeTheirControlsOnFirstUse) {
     }
     EXPECT_EQ(AboutBox->OKButton->text(), "OK");
     EXPECT_EQ(PrefForm->sEdit->text(), "02");
+    EXPECT_EQ(ExpertsForm->BSME2->text(), "29");
+    EXPECT_EQ(ExpertsForm->SSME1->text(), "10");
+    EXPECT_EQ(ExpertsForm->FWComboBox->currentIndex(), 0);
     EXPECT_FALSE(OKBottomDlg.get()->controlsMade());
     OKBottomDlg.get()->setVisible(true);
     EXPECT_TRUE(OKBottomDlg.get()->controlsMade());

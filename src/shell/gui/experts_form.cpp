@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-TExpertsForm* ExpertsForm = nullptr;
+LazyDialogRef<TExpertsForm> ExpertsForm;
 
 const char* const TExpertsForm::LastSlotBelowFirstText =
     "The last slot of a range can't be below its first slot!";
@@ -58,12 +58,14 @@ QPushButton* makeButton(QWidget* parent, const char* caption, int left) {
 } // namespace
 
 TExpertsForm::TExpertsForm(DialogService& dialogs, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs) {
+    : LazyDialog(parent), dialogs_(dialogs) {
     ExpertsForm = this;
     setWindowTitle("Manager options");
     setFont(formFont());
     setFixedSize(257, 220);
+}
 
+void TExpertsForm::makeControls() {
     Label1 =
         makeStaticText(this, "Address and FW version for UFIF2.1 conversion:", {8, 11, 240, 13});
     FWComboBox = new QComboBox(this);
@@ -78,10 +80,10 @@ TExpertsForm::TExpertsForm(DialogService& dialogs, QWidget* parent)
     // The edits sit in the gaps of the texts, so each line reads as a range: the part after a
     // gap starts just right of the edit in it. A pixel below the dialog's size, each part ends
     // before the edit that follows it.
-    BSME1 = makeSlotEdit(dialogs, this, {96, 56, 22, 21});
-    BSME2 = makeSlotEdit(dialogs, this, {153, 56, 24, 21});
-    SSME1 = makeSlotEdit(dialogs, this, {106, 80, 24, 21});
-    SSME2 = makeSlotEdit(dialogs, this, {163, 80, 23, 21});
+    BSME1 = makeSlotEdit(dialogs_, this, {96, 56, 22, 21});
+    BSME2 = makeSlotEdit(dialogs_, this, {153, 56, 24, 21});
+    SSME1 = makeSlotEdit(dialogs_, this, {106, 80, 24, 21});
+    SSME2 = makeSlotEdit(dialogs_, this, {163, 80, 23, 21});
     StaticText1 =
         makeRangeText(this, "Big slots from 18-:        to: 18- ", {15, 59, 144, 17}, BSME1);
     StaticText2 =

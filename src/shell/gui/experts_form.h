@@ -1,9 +1,8 @@
 #pragma once
 
+#include "platform/gui/lazy_dialog.h"
 #include "sections/slot_map.h"
 #include "transfer/firmware_targets.h"
-
-#include <QDialog>
 
 #include <cstdint>
 
@@ -14,7 +13,7 @@ class QLabel;
 class QPushButton;
 
 // "Manager options": the slot ranges of the grid and the firmware target of the conversion.
-class TExpertsForm : public QDialog {
+class TExpertsForm : public LazyDialog {
     Q_OBJECT
 public:
     TExpertsForm(DialogService& dialogs, QWidget* parent);
@@ -42,6 +41,7 @@ public:
     void accept() override;
 
 protected:
+    void makeControls() override;
     void showEvent(QShowEvent* event) override;
 
 public:
@@ -52,4 +52,4 @@ private:
     DialogService& dialogs_;
 };
 
-extern TExpertsForm* ExpertsForm;
+extern LazyDialogRef<TExpertsForm> ExpertsForm;

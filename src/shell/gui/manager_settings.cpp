@@ -38,17 +38,22 @@ void TForm1::LoadSettings() {
     BigSlots = ranges.bigSlots;
     FirstSmall = ranges.firstSmall;
     SmallSlots = ranges.smallSlots;
-    selectItem(ExpertsForm->FWComboBox, readFirmwareTargetIndex(file));
+    // The options dialog is filled when it makes its controls; nothing reads them before.
+    ExpertsForm.whenMade([target = readFirmwareTargetIndex(file)](TExpertsForm& options) {
+        selectItem(options.FWComboBox, target);
+    });
 
     FormResize();
     DrawGrid1->setRowCount(gridRowCount(watchedRanges()));
     resetSectionTable();
     repaintGrid();
 
-    ExpertsForm->BSME1->setText(QString::number(FirstBig));
-    ExpertsForm->BSME2->setText(QString::number(FirstBig + BigSlots - 1));
-    ExpertsForm->SSME1->setText(QString::number(FirstSmall));
-    ExpertsForm->SSME2->setText(QString::number(FirstSmall + SmallSlots - 1));
+    ExpertsForm.whenMade([ranges](TExpertsForm& options) {
+        options.BSME1->setText(QString::number(ranges.firstBig));
+        options.BSME2->setText(QString::number(ranges.firstBig + ranges.bigSlots - 1));
+        options.SSME1->setText(QString::number(ranges.firstSmall));
+        options.SSME2->setText(QString::number(ranges.firstSmall + ranges.smallSlots - 1));
+    });
 }
 
 void TForm1::SaveSettings() {

@@ -130,7 +130,7 @@ TEST_F(Convert, ASizeAnswerOfNoSectionCountsAsEmptyNotAsAFailure) {
     }
 }
 
-TEST_F(Convert, WhenGbpModeFailsLaterTheProgramStaysInTheScratchFile) {
+TEST_F(Convert, WhenGbpModeFailsAfterTheEraseTheUserIsToldTheProgramIsInTheScratchFile) {
     struct Case {
         const char* what;
         std::deque<int> initResults;
@@ -160,8 +160,9 @@ TEST_F(Convert, WhenGbpModeFailsLaterTheProgramStaysInTheScratchFile) {
 
         const Bytes converted = convertedForJ7(ufifProgram(Ufif20Word));
         EXPECT_EQ(phone.calls, c.calls);
-        EXPECT_EQ(dialogs.messages, Messages{CantInit});
-        EXPECT_EQ(statuses.back(), "Uploading data...");
+        // After its own box, the user is told that the program is in the scratch file.
+        EXPECT_EQ(dialogs.messages, (Messages{CantInit, RewriteFailed}));
+        EXPECT_EQ(statuses.back(), "Upload error!");
         EXPECT_EQ(readBytes(tempPrg()), converted);
         EXPECT_EQ(phone.sections.count({18, 9}), c.sectionRewritten ? 1u : 0u);
         EXPECT_EQ(SectionTable[1].kind, SectionKind::Empty) << "as the erase left the row";

@@ -3,7 +3,10 @@
 #include "platform/file_io.h"
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +67,35 @@ bool flushed(int fd) {
     return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
 }
 
+// While it lives, a reader that goes away mid-write makes the write fail (EPIPE) instead of
+// ending the program with SIGPIPE; a signal it raised is taken back before the mask is restored.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        pendingBefore_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        ::pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+    }
+    ~PipeSignalHeld() {
+        if (!pendingBefore_) {
+            const timespec noWait{};
+            while (::sigtimedwait(&pipe_, nullptr, &noWait) == SIGPIPE) {
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+private:
+    sigset_t pipe_{};
+    sigset_t old_{};
+    bool pendingBefore_ = false;
+};
+
 [[noreturn]] void failed(const std::string& shownPath, int error) {
     cannotCreate(shownPath, systemReason(error));
 }
@@ -96,7 +128,16 @@ void writeSpecialFile(const std::string& path, const struct stat& named, const c
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         failed(path, errno);
-    if (!writeAll(fd, data, length) || !file.close())
+    bool written = false;
+    int error = 0;
+    {
+        const PipeSignalHeld held;
+        written = writeAll(fd, data, length);
+        error = errno;
+    }
+    if (!written)
+        failed(path, error);
+    if (!file.close())
         failed(path, errno);
 }
 

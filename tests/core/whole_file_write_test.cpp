@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -269,6 +270,26 @@ TEST(WholeFileWrite, APipeNamedByDevFdIsWrittenThroughThePathAsGiven) {
     ASSERT_GE(got, 0);
     received.resize(static_cast<std::size_t>(got));
     EXPECT_EQ(received, NewBytes);
+}
+
+TEST(WholeFileWrite, APipeWhoseReaderLeavesMidWriteIsAFailedWriteNotTheProgramsEnd) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const Bytes big(1 << 20, 0x41); // far more than the pipe holds
+    std::thread reader([&ends] {
+        char some[100];
+        [[maybe_unused]] const ssize_t got = ::read(ends[0], some, sizeof some);
+        ::close(ends[0]);
+    });
+    const auto refusal = refusalOf("/dev/fd/" + std::to_string(ends[1]), big);
+    reader.join();
+    ::close(ends[1]);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->reason, "Broken pipe");
+    sigset_t pending;
+    sigemptyset(&pending);
+    ASSERT_EQ(sigpending(&pending), 0);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "no SIGPIPE is left for later";
 }
 
 TEST(WholeFileWrite, AFifoIsWrittenWhenReadAndRefusedAtOnceWhenNot) {

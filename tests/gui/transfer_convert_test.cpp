@@ -6,6 +6,7 @@
 #include <QComboBox>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace {
@@ -223,13 +224,33 @@ TEST_F(Convert, AnUnreadableFirmwareBaseChangesNothing) {
 }
 
 TEST_F(Convert, AScratchFileThatCannotBeCreatedStopsBeforeTheErase) {
-    fs::create_directories(tempPrg());
-    phone.put(18, 9, ufifProgram(Ufif20Word));
-    convert();
-    EXPECT_EQ(dialogs.messages, (Messages{{"Cannot create file temp.prg", "ERROR"}}));
-    EXPECT_EQ(phone.calls, ReadPeriod);
-    EXPECT_EQ(phone.sections.at({18, 9}), ufifProgram(Ufif20Word));
-    EXPECT_TRUE(LinkIdle);
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"a folder", [this] { fs::create_directories(tempPrg()); }},
+        {"a read-only file",
+         [this] {
+             writeFileText(tempPrg(), "an older program");
+             fs::permissions(tempPrg(), fs::perms(0444));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        phone.calls.clear();
+        dialogs.messages.clear();
+        c.arrange();
+        phone.put(18, 9, ufifProgram(Ufif20Word));
+
+        convert();
+
+        EXPECT_EQ(dialogs.messages, (Messages{{"Cannot create file temp.prg", "ERROR"}}));
+        EXPECT_EQ(phone.calls, ReadPeriod);
+        EXPECT_EQ(phone.sections.at({18, 9}), ufifProgram(Ufif20Word));
+        EXPECT_TRUE(LinkIdle);
+        fs::remove_all(tempPrg());
+    }
 }
 
 } // namespace

@@ -189,9 +189,11 @@ bool replaceWhole(const std::string& target, const struct stat* old, const std::
     failed(shownPath, EEXIST);
 }
 
+// Writes over the file itself, for a file that no new one can replace: its links, owner and group
+// stay. Never waits in open, should something other than a file have taken its name meanwhile.
 void writeOver(const std::string& target, const std::string& shownPath, const char* data,
                std::size_t length) {
-    const int fd = openFile(target, O_WRONLY);
+    const int fd = openFile(target, O_WRONLY | O_NONBLOCK);
     if (fd < 0)
         failed(shownPath, errno);
     OpenFile file(fd);

@@ -123,7 +123,7 @@ int runBackup(CliContext& c) {
                 writeFileBytes((folder / backupFileName(at)).string(), section.bytes.data(),
                                section.bytes.size());
             } catch (const ZavError& error) {
-                c.user.say(std::string("zav3ctl: ") + error.what());
+                c.user.say("zav3ctl: " + textWithReason(error));
                 c.user.say(stoppedBackupText(folder, saved.size()));
                 return ExitFileFailed;
             }

@@ -147,7 +147,7 @@ int runZav3ctl(const std::vector<std::string>& args, const CliEnvironment& envir
             return ExitPhoneFailed;
         }
     } catch (const ZavError& error) {
-        err << "zav3ctl: " << printableText(error.what()) << "\n";
+        err << "zav3ctl: " << printableText(textWithReason(error)) << "\n";
         return ExitFileFailed;
     }
 }

@@ -24,13 +24,25 @@ std::optional<PreferencesView> readPreferences(const PhoneSession& session) {
     return decodePreferencesRecord(record, read);
 }
 
+namespace {
+
+std::string errorWritingSection(int group, int slot) {
+    return "Error writing section " + CommandTexts::sectionAddress(group, slot);
+}
+
+} // namespace
+
 bool writePreferences(const PhoneSession& session, const PreferencesRecordBytes& record) {
     if (!enterGbpMode(session))
         return false;
     GbpModePeriod period(session);
-    session.link.WriteNVMFile(PreferencesGroup, PreferencesSlot, record.data(),
-                              static_cast<int>(record.size()));
+    const int written = session.link.WriteNVMFile(PreferencesGroup, PreferencesSlot, record.data(),
+                                                  static_cast<int>(record.size()));
+    // The mod's record has no size check after it: the write's own answer is all there is. A
+    // refusal is told while still in GBP mode, as a failed read is.
+    if (written < 0)
+        session.user.message(errorWritingSection(PreferencesGroup, PreferencesSlot), ErrorCaption);
     period.end();
-    session.user.status(CommandTexts::Uploaded);
-    return true;
+    session.user.status(written < 0 ? CommandTexts::UploadError : CommandTexts::Uploaded);
+    return written >= 0;
 }

@@ -14,6 +14,7 @@
 std::optional<PreferencesView> readPreferences(const PhoneSession& session);
 
 // Writes the record in one period of GBP mode, then shows "Uploaded!". The mod's record has no
-// check of its own: a failed write shows on the next read. False when GBP mode could not be
-// entered (after its box).
+// size check of its own, so the write's answer decides: a refused write shows "Error writing
+// section 2-18" (while still in GBP mode) and ends with "Upload error!". False when the write was
+// refused or GBP mode could not be entered (after its box).
 bool writePreferences(const PhoneSession& session, const PreferencesRecordBytes& record);

@@ -1,4 +1,5 @@
 list(APPEND ZAV_CORE_SOURCES
+  src/mod/direct_erase.cpp
   src/mod/preferences_record.cpp
   src/mod/preferences_steps.cpp
   src/mod/prg3_library_text.cpp

@@ -1,20 +1,11 @@
 #include "platform/file_io.h"
 
+#include "platform/file_write.h"
 #include "platform/zav_error.h"
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 const char* const CannotOpenFileText = "Cannot open file %s";
 const char* const CannotCreateFileText = "Cannot create file %s";
@@ -32,128 +23,6 @@ std::ifstream openForReading(const std::string& path) {
     if (!in)
         throw ZavError(formatMessage(CannotOpenFileText, path));
     return in;
-}
-
-[[noreturn]] void cannotCreate(const std::string& path) {
-    throw ZavError(formatMessage(CannotCreateFileText, path));
-}
-
-// Writes straight into what the path names, for devices and for folders that take no new file.
-void writeDirectly(const std::string& path, const std::string& shownPath, const char* data,
-                   std::size_t length) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        cannotCreate(shownPath);
-    if (length > 0)
-        out.write(data, static_cast<std::streamsize>(length));
-    out.close();
-    if (!out)
-        cannotCreate(shownPath);
-}
-
-// A name for the new file beside the target, one that no other write of ours picks at once.
-std::string stagingName(const fs::path& target, int attempt) {
-    static std::atomic<unsigned> counter{0};
-#if defined(_WIN32)
-    const unsigned long process = GetCurrentProcessId();
-#else
-    const unsigned long process = static_cast<unsigned long>(getpid());
-#endif
-    return (target.parent_path() / ("." + target.filename().string() + "." +
-                                    std::to_string(process) + "." +
-                                    std::to_string(counter++) + "." + std::to_string(attempt) +
-                                    ".part"))
-        .string();
-}
-
-#if defined(_WIN32)
-
-bool writeStaged(const std::string& staging, const char* data, std::size_t length) {
-    std::ofstream out(staging, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    if (length > 0)
-        out.write(data, static_cast<std::streamsize>(length));
-    out.close();
-    return static_cast<bool>(out);
-}
-
-bool replaceWith(const std::string& staging, const std::string& target) {
-    return MoveFileExW(fs::path(staging).c_str(), fs::path(target).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
-
-void keepPermissions(const std::string&, const std::string&) {}
-
-#else
-
-bool writeAll(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// The new file gets the permissions a new file gets here (0666 less the umask, applied by the
-// system); on disk before the rename, so a crash right after it finds the data there.
-bool writeStaged(const std::string& staging, const char* data, std::size_t length) {
-    const int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool written = writeAll(fd, data, length);
-    if (written && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        written = false;
-    if (::close(fd) != 0)
-        written = false;
-    return written;
-}
-
-bool replaceWith(const std::string& staging, const std::string& target) {
-    return ::rename(staging.c_str(), target.c_str()) == 0;
-}
-
-// A file that was there keeps who may read and write it.
-void keepPermissions(const std::string& staging, const std::string& target) {
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0)
-        ::chmod(staging.c_str(), old.st_mode & 07777);
-}
-
-#endif
-
-void writeWholeOrNothing(const std::string& path, const char* data, std::size_t length) {
-    const std::string target = finalLinkTarget(path);
-    std::error_code error;
-    const fs::file_status status = fs::status(target, error);
-    if (status.type() == fs::file_type::directory)
-        cannotCreate(path);
-    if (status.type() != fs::file_type::not_found && status.type() != fs::file_type::regular) {
-        writeDirectly(target, path, data, length);
-        return;
-    }
-    // A name left by a write that was killed half-way is passed over, not reused.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string staging = stagingName(target, attempt);
-        if (fs::exists(staging, error))
-            continue;
-        if (!writeStaged(staging, data, length)) {
-            fs::remove(staging, error);
-            cannotCreate(path);
-        }
-        keepPermissions(staging, target);
-        if (!replaceWith(staging, target)) {
-            fs::remove(staging, error);
-            cannotCreate(path);
-        }
-        return;
-    }
-    cannotCreate(path);
 }
 
 } // namespace
@@ -190,7 +59,7 @@ FilePrefix readFilePrefix(const std::string& path, std::size_t maxBytes) {
 }
 
 void writeFileBytes(const std::string& path, const std::uint8_t* data, std::size_t length) {
-    writeWholeOrNothing(path, reinterpret_cast<const char*>(data), length);
+    writeWholeFile(path, reinterpret_cast<const char*>(data), length);
 }
 
 std::vector<std::string> splitTextLines(const std::string& text) {
@@ -232,9 +101,9 @@ std::string crlfText(const std::vector<std::string>& lines) {
 
 void writeTextLinesCrlf(const std::string& path, const std::vector<std::string>& lines) {
     const std::string text = crlfText(lines);
-    writeWholeOrNothing(path, text.data(), text.size());
+    writeWholeFile(path, text.data(), text.size());
 }
 
 void overwriteFileInPlace(const std::string& path, const std::string& bytes) {
-    writeDirectly(path, path, bytes.data(), bytes.size());
+    writeFileInPlace(path, bytes.data(), bytes.size());
 }

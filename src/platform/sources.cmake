@@ -2,6 +2,7 @@ list(APPEND ZAV_CORE_SOURCES
   src/platform/zav_error.cpp
   src/platform/int_text.cpp
   src/platform/file_io.cpp
+  src/platform/file_write.cpp
   src/platform/ini_file.cpp
   src/platform/ini_text.cpp
   src/platform/text_decoding.cpp
@@ -10,3 +11,8 @@ list(APPEND ZAV_CORE_SOURCES
   src/platform/message_captions.cpp
   src/platform/sha256.cpp
 )
+if(WIN32)
+  list(APPEND ZAV_CORE_SOURCES src/platform/file_write_windows.cpp)
+else()
+  list(APPEND ZAV_CORE_SOURCES src/platform/file_write_posix.cpp)
+endif()

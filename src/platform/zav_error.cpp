@@ -7,6 +7,12 @@ std::string formatMessage(const std::string& pattern, const std::string& value) 
     return pattern.substr(0, at) + value + pattern.substr(at + 2);
 }
 
+std::string textWithReason(const ZavError& error) {
+    if (error.reason().empty())
+        return error.what();
+    return std::string(error.what()) + ": " + error.reason();
+}
+
 std::string shownErrorText(const std::exception_ptr& error) {
     try {
         if (error)

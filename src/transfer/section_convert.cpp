@@ -59,9 +59,12 @@ UploadOutcome convertSection(const PhoneSession& session, SectionAddress at,
     session.user.commandRunning();
     session.user.status(CommandTexts::UploadingData);
     const auto probed = writeAndProbe(session, at, buffer.data(), *n, probe);
-    // Not written back: the section may be gone, the copy is not.
-    if (!probed)
+    // No GBP mode for the write-back or for its check: the section may be gone, or rewritten
+    // without a check. After "Can't Init GPB Mode" the user is told where the program is.
+    if (!probed) {
+        reportUploadError(session.user, rewriteErrorText(scratchPath));
         return UploadOutcome::UploadError;
+    }
     return reportUpload(session.user, *probed, *n, rewriteErrorText(scratchPath))
                ? UploadOutcome::Uploaded
                : UploadOutcome::UploadError;

@@ -16,8 +16,10 @@
 // with its own GBP mode period and texts), write the image back and check it by the probe.
 // While the section is erased, the scratch file is the only copy of the program. Raises "Cannot
 // create file %s" when the copy cannot be made (before the erase) and "'%s' is not a valid
-// integer value" for a target whose address is no number (before the copy). An image that could
-// not be written back after the erase counts as an upload error.
+// integer value" for a target whose address is no number (before the copy). After the erase, an
+// image that could not be written back or checked (no GBP mode for either, after its box) ends
+// as a rewrite that did not take: the long error box that names the scratch file, then "Upload
+// error!".
 //
 // `accept`, when given, sees the section as read, before it is converted, copied or erased; false
 // stops the command there with nothing changed (a caller that converts only UFIF 2.0 programs,

@@ -59,9 +59,13 @@ bool reportUpload(CommandUser& user, int probed, std::size_t n, const std::strin
         user.status(CommandTexts::Uploaded);
         return true;
     }
+    reportUploadError(user, errorText);
+    return false;
+}
+
+void reportUploadError(CommandUser& user, const std::string& errorText) {
     user.message(errorText, ErrorCaption);
     user.status(CommandTexts::UploadError);
-    return false;
 }
 
 bool eraseSection(const PhoneSession& session, SectionAddress at, const ProbeInto& probe) {

@@ -38,6 +38,9 @@ std::optional<int> writeAndProbe(const PhoneSession& session, SectionAddress at,
 // True for success.
 bool reportUpload(CommandUser& user, int probed, std::size_t n, const std::string& errorText);
 
+// The closing box and status of an upload that failed: the error box, then "Upload error!".
+void reportUploadError(CommandUser& user, const std::string& errorText);
+
 // Erases a section and probes it in one GBP mode period, with the texts "Erasing section..." and
 // "Erased!". The erase's own answer is not looked at; the probe tells what the phone now holds.
 // False when GBP mode could not be entered.

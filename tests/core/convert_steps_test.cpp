@@ -139,12 +139,20 @@ TEST_F(ConvertSteps, AnImageNotWrittenBackAfterTheEraseIsAnUploadError) {
         Texts rewriteSeen;
     };
     const Case cases[] = {
+        // The section is erased: after its own box, the user is told where the program is.
         {"no GBP mode for the write",
          {0, 0, 1},
          true,
          {},
          {"InitGBPMode(1)"},
-         {CantInitBox, "over"}},
+         {CantInitBox, "over", rewriteFailed, "status: Upload error!"}},
+        // The section is rewritten, but nothing checks it.
+        {"no GBP mode for the check",
+         {0, 0, 0, 1},
+         true,
+         {},
+         joined({inGbpMode({"WriteNVMFile(18,9,300)"}), {"InitGBPMode(1)"}}),
+         {CantInitBox, "over", rewriteFailed, "status: Upload error!"}},
         {"the phone keeps nothing",
          {},
          false,

@@ -210,27 +210,36 @@ TEST(ReadPreferencesStep, RefusedGbpModeReadsNothing) {
     EXPECT_EQ(s.user.seen, (Texts{"running", CantInitBox, "over"}));
 }
 
-TEST(WritePreferencesStep, WritesTheWholeRecordInOnePeriodWithoutACheck) {
+TEST(WritePreferencesStep, WritesTheWholeRecordInOnePeriodAndReportsARefusal) {
     const PreferencesRecordBytes record = {'Z', 'A', 'V', '2', 255, 0, 17, 2, 0, 0, 0, 0};
     struct Case {
         const char* what;
         std::map<std::string, int> overrides;
         bool stored;
+        Texts seen;
+        std::vector<bool> inGbpModeAtBoxes;
     };
-    // The mod's record has no check of its own: a failed write looks like one that took.
+    // The record has no size check after it: the write's own answer is all there is to go by.
     const Case cases[] = {
-        {"write takes", {}, true},
-        {"write fails", {{"WriteNVMFile(2,18,12)", -1}}, false},
+        {"write takes", {}, true, {"status: Uploaded!"}, {}},
+        {"write refused",
+         {{"WriteNVMFile(2,18,12)", -1}},
+         false,
+         {"ERROR: Error writing section 2-18", "status: Upload error!"},
+         {true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakePhoneSession s;
+        BoxInGbpModeUser user;
+        const PhoneSession session{s.link, user};
         s.phone.overrides = c.overrides;
 
-        EXPECT_TRUE(writePreferences(s.session, record));
+        EXPECT_EQ(writePreferences(session, record), c.stored);
 
         EXPECT_EQ(s.phone.calls, inGbpMode({"WriteNVMFile(2,18,12)"}));
-        EXPECT_EQ(s.user.seen, Texts{"status: Uploaded!"});
+        EXPECT_EQ(user.seen, c.seen);
+        EXPECT_EQ(user.inGbpModeAtBoxes, c.inGbpModeAtBoxes);
         EXPECT_EQ(s.phone.sections.count({2, 18}), c.stored ? 1u : 0u);
         if (c.stored) {
             EXPECT_EQ(s.phone.sections.at({2, 18}), Bytes(record.begin(), record.end()));

@@ -4,7 +4,9 @@
 
 #include <QPushButton>
 
+#include <deque>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -119,23 +121,69 @@ TEST_F(DeveloperTools, RawUploadCancelledOrUnreadable) {
     }
 }
 
-TEST_F(DeveloperTools, EraseGoesStraightToTheLinkAndAlwaysSaysErased) {
-    for (const int answer : {0, -1}) {
-        SCOPED_TRACE(answer);
-        phone.reset();
-        phone.put(17, 19, {1, 2, 3});
-        phone.overrides = answer == 0 ? std::map<std::string, int>{}
-                                      : std::map<std::string, int>{{"ClearNVMFile(17,19)", answer}};
-        seen.clear();
+TEST_F(DeveloperTools, EraseGoesStraightToTheLinkAndChecksARefusalAsClearDoes) {
+    const std::vector<std::string> Check = {"ClearNVMFile(17,19)", "InitGBPMode(1)",
+                                            "GetNVMFileSize(17,19)", "EndGBPMode()"};
+    struct Case {
+        const char* what;
+        bool sectionThere;
+        std::map<std::string, int> overrides;
+        std::deque<int> initResults;
+        std::vector<std::string> calls;
+        std::vector<std::string> seen;
+        bool gone;
+    };
+    const Case cases[] = {
+        {"erased", true, {}, {}, {"ClearNVMFile(17,19)"}, {"status: Erased!"}, true},
+        {"refused, and the section is still there",
+         true,
+         {{"ClearNVMFile(17,19)", -1}},
+         {},
+         Check,
+         {"status: Refreshing section 17-19...", "ERROR: Error erasing section 17-19"},
+         false},
+        {"refused, as for a section that is not there",
+         false,
+         {{"ClearNVMFile(17,19)", -153}},
+         {},
+         Check,
+         {"status: Refreshing section 17-19...", "status: Erased!"},
+         true},
+        {"refused, and the check cannot enter GBP mode",
+         true,
+         {{"ClearNVMFile(17,19)", -1}},
+         {-1},
+         {"ClearNVMFile(17,19)", "InitGBPMode(1)"},
+         {"ERROR: Can't Init GPB Mode"},
+         false},
+        {"refused, and the check cannot ask the size",
+         true,
+         {{"ClearNVMFile(17,19)", -1}, {"GetNVMFileSize(17,19)", -1}},
+         {},
+         Check,
+         {"status: Refreshing section 17-19...", "ERROR: Error getting section 17-19 size"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The erase is no command: it leaves the context menu as it found it.
         for (const bool idle : {false, true}) {
+            phone.reset();
+            if (c.sectionThere)
+                phone.put(17, 19, {1, 2, 3});
+            phone.overrides = c.overrides;
+            phone.initResults = c.initResults;
+            seen.clear();
             LinkIdle = idle;
+
             form().Button10->click();
+
             EXPECT_EQ(LinkIdle, idle);
+            EXPECT_EQ(phone.calls, c.calls);
+            EXPECT_EQ(seen, c.seen);
+            EXPECT_EQ(phone.sections.count({17, 19}), c.gone ? 0u : 1u);
+            EXPECT_FALSE(phone.inGbpMode);
         }
-        EXPECT_EQ(phone.calls,
-                  (std::vector<std::string>{"ClearNVMFile(17,19)", "ClearNVMFile(17,19)"}));
-        EXPECT_EQ(seen, (std::vector<std::string>{"status: Erased!", "status: Erased!"}));
-        EXPECT_EQ(phone.sections.count({17, 19}), answer == 0 ? 0u : 1u);
     }
 }
 

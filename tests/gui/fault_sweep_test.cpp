@@ -330,9 +330,10 @@ TEST_F(FaultSweep, Convert) {
                     return Outcome{{Success}, kept.files};
                 if (f->is("GetNVMFileSize", 2))
                     return Outcome{{errorBoxOf(*f), Success}, kept.files};
-                // The rewrite and its check: the section may be lost, the copy is not.
+                // The rewrite and its check: the section may be lost, the copy is not, and the
+                // user is told where it is.
                 if (f->is("InitGBPMode"))
-                    return Outcome{{CantInit}, kept.files};
+                    return Outcome{{CantInit, RewriteFailed}, kept.files};
                 if (f->is("WriteNVMFile"))
                     return Outcome{{RewriteFailed}, kept.files};
                 return Outcome{{errorBoxOf(*f), RewriteFailed}, kept.files};
@@ -424,7 +425,9 @@ TEST_F(FaultSweep, SetPreferences) {
                [](const Failure* f) {
                    if (const auto unread = preferencesUnread(f))
                        return *unread;
-                   // The record's write has no check: a failed one goes unnoticed.
+                   // The record's write has no size check: its own answer is reported.
+                   if (f && f->is("WriteNVMFile"))
+                       return Outcome{{{"Error writing section 2-18", "ERROR"}}, {}};
                    return entryFailsOr(f, {});
                }});
 }
@@ -511,7 +514,13 @@ TEST_F(FaultSweep, HiddenErase) {
     sweep({.name = "hidden erase",
            .arrange = [this] { phone.put(17, 19, Data); },
            .run = [this] { form().Button10->click(); },
-           .expected = [](const Failure*) { return Outcome{}; },
+           // A refused erase is checked in GBP mode: the section is still there.
+           .expected =
+               [](const Failure* f) {
+                   if (f && f->is("ClearNVMFile"))
+                       return Outcome{{{"Error erasing section 17-19", "ERROR"}}, {}};
+                   return Outcome{};
+               },
            .idle = IdleRule::LeftAlone,
            .erasesOutsideGbpMode = true});
 }

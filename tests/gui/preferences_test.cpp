@@ -270,12 +270,29 @@ TEST_F(Preferences, NoGbpModeForTheUpdateWritesNothing) {
     EXPECT_TRUE(LinkIdle);
 }
 
-TEST_F(Preferences, AFailedWriteGoesUnnoticed) {
-    phone.put(2, 18, StoredPreferences{}.bytes());
+TEST_F(Preferences, AFailedWriteIsReportedNotCalledUploaded) {
+    const std::vector<std::uint8_t> before = StoredPreferences{7, 20, 2}.bytes();
+    phone.put(2, 18, before);
     phone.overrides = {{"WriteNVMFile(2,18,12)", -1}};
+    std::vector<bool> idleAtBoxes;
+    std::vector<bool> inGbpModeAtBoxes;
+    dialogs.onMessage = [&](const ShownMessage& box) {
+        seen.push_back(box.caption + ": " + box.text);
+        idleAtBoxes.push_back(LinkIdle);
+        inGbpModeAtBoxes.push_back(phone.inGbpMode);
+    };
+
     openPreferences(form(), dialogs, [] { return static_cast<int>(QDialog::Accepted); });
+
     EXPECT_EQ(phone.calls, joined({ReadCalls, WriteCalls}));
-    EXPECT_EQ(seen, UpdateSeen);
+    EXPECT_EQ(seen, (std::vector<std::string>{"status: Uploading data...",
+                                              "ERROR: Error writing section 2-18",
+                                              "status: Upload error!"}));
+    EXPECT_EQ(idleAtBoxes, std::vector<bool>{false});
+    EXPECT_EQ(inGbpModeAtBoxes, std::vector<bool>{true});
+    EXPECT_EQ(phone.sections.at({2, 18}), before);
+    EXPECT_EQ(form().statusText(), "Upload error!");
+    EXPECT_TRUE(LinkIdle);
 }
 
 TEST_F(Preferences, WhatARecordLeavesOpenKeepsWhatTheDialogHeld) {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace {
@@ -130,7 +131,7 @@ TEST_F(Convert, ASizeAnswerOfNoSectionCountsAsEmptyNotAsAFailure) {
     }
 }
 
-TEST_F(Convert, WhenGbpModeFailsLaterTheProgramStaysInTheScratchFile) {
+TEST_F(Convert, WhenGbpModeFailsAfterTheEraseTheUserIsToldTheProgramIsInTheScratchFile) {
     struct Case {
         const char* what;
         std::deque<int> initResults;
@@ -160,8 +161,9 @@ TEST_F(Convert, WhenGbpModeFailsLaterTheProgramStaysInTheScratchFile) {
 
         const Bytes converted = convertedForJ7(ufifProgram(Ufif20Word));
         EXPECT_EQ(phone.calls, c.calls);
-        EXPECT_EQ(dialogs.messages, Messages{CantInit});
-        EXPECT_EQ(statuses.back(), "Uploading data...");
+        // After its own box, the user is told that the program is in the scratch file.
+        EXPECT_EQ(dialogs.messages, (Messages{CantInit, RewriteFailed}));
+        EXPECT_EQ(statuses.back(), "Upload error!");
         EXPECT_EQ(readBytes(tempPrg()), converted);
         EXPECT_EQ(phone.sections.count({18, 9}), c.sectionRewritten ? 1u : 0u);
         EXPECT_EQ(SectionTable[1].kind, SectionKind::Empty) << "as the erase left the row";
@@ -222,13 +224,33 @@ TEST_F(Convert, AnUnreadableFirmwareBaseChangesNothing) {
 }
 
 TEST_F(Convert, AScratchFileThatCannotBeCreatedStopsBeforeTheErase) {
-    fs::create_directories(tempPrg());
-    phone.put(18, 9, ufifProgram(Ufif20Word));
-    convert();
-    EXPECT_EQ(dialogs.messages, (Messages{{"Cannot create file temp.prg", "ERROR"}}));
-    EXPECT_EQ(phone.calls, ReadPeriod);
-    EXPECT_EQ(phone.sections.at({18, 9}), ufifProgram(Ufif20Word));
-    EXPECT_TRUE(LinkIdle);
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"a folder", [this] { fs::create_directories(tempPrg()); }},
+        {"a read-only file",
+         [this] {
+             writeFileText(tempPrg(), "an older program");
+             fs::permissions(tempPrg(), fs::perms(0444));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        phone.calls.clear();
+        dialogs.messages.clear();
+        c.arrange();
+        phone.put(18, 9, ufifProgram(Ufif20Word));
+
+        convert();
+
+        EXPECT_EQ(dialogs.messages, (Messages{{"Cannot create file temp.prg", "ERROR"}}));
+        EXPECT_EQ(phone.calls, ReadPeriod);
+        EXPECT_EQ(phone.sections.at({18, 9}), ufifProgram(Ufif20Word));
+        EXPECT_TRUE(LinkIdle);
+        fs::remove_all(tempPrg());
+    }
 }
 
 } // namespace

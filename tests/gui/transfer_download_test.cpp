@@ -159,6 +159,80 @@ TEST_F(ReadCommands, PlayGifThatCannotWriteTheScratchFileStartsNoViewer) {
     EXPECT_TRUE(LinkIdle);
 }
 
+TEST_F(ReadCommands, AReadOnlyTargetIsRefusedAndLeftAsItWas) {
+    struct Case {
+        QAction* TForm1::*action;
+        std::string target;
+        std::string shownName; // as the box names it
+        Texts statuses;
+    };
+    const Case cases[] = {
+        {&TForm1::DownloadAction,
+         temp.file("saved.bin"),
+         temp.file("saved.bin"),
+         {"Downloading data..."}},
+        {&TForm1::PlayGIFAction,
+         temp.file("temp.gif"),
+         "temp.gif",
+         {"Downloading data...", "Downloaded!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownName);
+        statuses.clear();
+        dialogs.messages.clear();
+        phone.put(18, 9, plainData(10));
+        writeFileText(c.target, "kept");
+        fs::permissions(c.target, fs::perms(0444));
+        if (c.action == &TForm1::DownloadAction)
+            dialogs.fileAnswers = {c.target};
+
+        choose(form().*c.action);
+
+        EXPECT_EQ(dialogs.messages, (Messages{{"Cannot create file " + c.shownName, "ERROR"}}));
+        EXPECT_EQ(statuses, c.statuses);
+        EXPECT_EQ(readFileText(c.target), "kept");
+        EXPECT_EQ(fs::status(c.target).permissions(), fs::perms(0444));
+        EXPECT_TRUE(viewed.empty());
+        EXPECT_TRUE(LinkIdle);
+        fs::remove(c.target);
+    }
+}
+
+TEST_F(ReadCommands, AHardLinkedTargetIsWrittenAndKeepsItsOtherName) {
+    struct Case {
+        QAction* TForm1::*action;
+        std::string target;
+    };
+    const Case cases[] = {
+        {&TForm1::DownloadAction, temp.file("saved.bin")},
+        {&TForm1::PlayGIFAction, temp.file("temp.gif")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        dialogs.messages.clear();
+        viewed.clear();
+        const std::string otherName = temp.file("other-name");
+        writeFileText(c.target, "old content, longer than the new");
+        fs::create_hard_link(c.target, otherName);
+        phone.put(18, 9, plainData(10));
+        if (c.action == &TForm1::DownloadAction)
+            dialogs.fileAnswers = {c.target};
+
+        choose(form().*c.action);
+
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(readBytes(c.target), plainData(10));
+        EXPECT_EQ(readBytes(otherName), plainData(10)) << "one file under both names";
+        EXPECT_EQ(fs::hard_link_count(c.target), 2u);
+        if (c.action == &TForm1::PlayGIFAction) {
+            ASSERT_EQ(viewed.size(), 1u);
+            EXPECT_EQ(viewed[0].contentThen, plainData(10));
+        }
+        fs::remove(c.target);
+        fs::remove(otherName);
+    }
+}
+
 // --- Clear ---
 
 using ClearCommand = TransferFixture;

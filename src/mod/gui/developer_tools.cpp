@@ -1,3 +1,4 @@
+#include "mod/direct_erase.h"
 #include "mod/symbol_list_merge.h"
 #include "mod/verified_write.h"
 #include "platform/file_io.h"
@@ -43,7 +44,8 @@ void TForm1::Button9Click() {
 }
 
 void TForm1::ButtonCli() {
-    // Straight to the link: the erase needs no GBP mode, and its answer is not looked at.
-    link_.ClearNVMFile(ScratchGroup, ScratchSlot);
-    setStatusText(CommandTexts::Erased);
+    // Straight to the link, without GBP mode; an erase the link refuses is checked as Clear
+    // checks its own, and only a section that is gone says "Erased!".
+    if (eraseWithoutGbpMode(session(), {ScratchGroup, ScratchSlot}))
+        setStatusText(CommandTexts::Erased);
 }

@@ -34,6 +34,7 @@ public:
     SlotRanges ranges;                      // the watched ranges
     std::optional<int> firmwareTargetIndex; // the settings' target item, when one is chosen
     std::string programDir;                 // zav3ctl's folder, where the link library is sought
+    ProgramLog log;                         // the program's log; none under test
     SentWrites sent;                        // what went over the link, once it is bound
 
     // The session with the bound link. Raises PhoneUnavailable when no library can be bound

@@ -30,5 +30,9 @@ void CliUser::message(const std::string& text, const std::string& caption) {
         errorShown_ = true;
     if (!error && quiet_)
         return;
-    say(error ? "zav3ctl: " + text : text);
+    // The window's box keeps its text; here the owner is pointed to what finds the cause.
+    if (error && text == CantInitGbpModeText)
+        say("zav3ctl: " + text + " on COM" + std::to_string(port()) + ": run zav3ctl doctor");
+    else
+        say(error ? "zav3ctl: " + text : text);
 }

@@ -5,6 +5,7 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -23,8 +24,14 @@ DeviceAccess deviceAccess(const std::string& path) {
     // The effective user decides what an open would be allowed, without opening the device: an
     // open can reset what is on the line.
     access.readWrite = ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0;
-    const group* owner = ::getgrgid(about.st_gid);
-    access.group = owner ? owner->gr_name : std::to_string(about.st_gid);
+    const passwd* owner = ::getpwuid(about.st_uid);
+    access.owner = owner ? owner->pw_name : std::to_string(about.st_uid);
+    const group* ownerGroup = ::getgrgid(about.st_gid);
+    access.group = ownerGroup ? ownerGroup->gr_name : std::to_string(about.st_gid);
+    access.ownedByThisUser = about.st_uid == ::geteuid();
+    access.mode = static_cast<unsigned>(about.st_mode & 07777);
+    access.groupGivesAccess =
+        about.st_gid != 0 && (about.st_mode & S_IRGRP) != 0 && (about.st_mode & S_IWGRP) != 0;
 #endif
     return access;
 }

@@ -3,6 +3,7 @@
 #include "bridge_protocol/bridge_protocol.h"
 #include "cli/com_port_mapping.h"
 #include "cli/device_access.h"
+#include "cli/root_command.h"
 #include "cli/wine_setup.h"
 #include "link/bridge_command.h"
 #include "link/bridge_link.h"
@@ -11,6 +12,7 @@
 #include "platform/zav_error.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #if !defined(_WIN32)
@@ -45,19 +47,6 @@ std::string entryPointsText(std::uint16_t mask) {
     return has + (lacks.empty() ? "" : " (lacks " + lacks + ")");
 }
 
-// A command as an owner would type it, each argument quoted where the shell needs it.
-std::string shellText(const std::vector<std::string>& command) {
-    std::string text;
-    for (const std::string& argument : command) {
-        const bool plain = argument.find_first_of(" \t'\"\\$`*?") == std::string::npos;
-        std::string quoted = "'";
-        for (char c : argument)
-            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        text += (text.empty() ? "" : " ") + (plain ? argument : quoted + "'");
-    }
-    return text;
-}
-
 bool ownedByThisUser(const std::string& path) {
 #if defined(_WIN32)
     (void)path;
@@ -66,6 +55,41 @@ bool ownedByThisUser(const std::string& path) {
     struct stat about {};
     return ::stat(path.c_str(), &about) == 0 && about.st_uid == ::geteuid();
 #endif
+}
+
+std::string modeText(unsigned mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", mode & 07777);
+    return text;
+}
+
+// A device this user may not open for reading and writing: a way in that needs no more than it
+// must (joining a group only when that group may read and write it, never root's).
+DoctorLine deviceAccessLine(const std::string& mapped, const std::string& device,
+                            const DeviceAccess& access) {
+    const std::string relogin = ", then log out and in again";
+    const std::string user = userName();
+    if (access.groupGivesAccess)
+        return wrongLine(mapped +
+                             ", which this user may not open for reading and writing (it "
+                             "belongs to the group " +
+                             access.group + ")",
+                         asRoot({{"adduser", user, access.group}}) + relogin);
+    const std::string owned = " (owner " + access.owner + ", group " + access.group + ", mode " +
+                              modeText(access.mode) + ")";
+    if (access.ownedByThisUser)
+        return wrongLine(mapped + ", which this user owns but may not read and write" + owned,
+                         shellText({"chmod", "u+rw", device}));
+    return wrongLine(mapped +
+                         ", which this user may not open for reading and writing, and no group "
+                         "but root's may" +
+                         owned,
+                     "let the group dialout use it and join that group: " +
+                         asRoot({{"chgrp", "dialout", device},
+                                 {"chmod", "g+rw", device},
+                                 {"adduser", user, "dialout"}}) +
+                         relogin +
+                         " (a device plugged in again gets its first owner and mode back)");
 }
 
 } // namespace
@@ -126,7 +150,8 @@ DoctorLine wineLine(DllMachine machine) {
     // The Wine the binding starts the bridge with.
     const std::string wine = wineLoaderFor(machine == DllMachine::Amd64);
     if (wine.empty())
-        return wrongLine("Wine: no wine on the PATH", "as root: apt-get install wine", true);
+        return wrongLine("Wine: no wine on the PATH", asRoot({{"apt-get", "install", "wine"}}),
+                         true);
     return fineLine("Wine: " + wine);
 #endif
 }
@@ -137,14 +162,15 @@ DoctorLine loaderLine(const std::string& loaderFolder, DllMachine machine) {
         if (isRunnable(loader))
             return fineLine("32-bit Wine loader: " + loader + " (wine32)");
         return wrongLine("32-bit Wine loader: no " + loader + ": wine32 is not installed",
-                         "as root: dpkg --add-architecture i386 && apt-get update && "
-                         "apt-get install wine32:i386",
+                         asRoot({{"dpkg", "--add-architecture", "i386"},
+                                 {"apt-get", "update"},
+                                 {"apt-get", "install", "wine32:i386"}}),
                          true);
     }
     if (isRunnable(loader))
         return fineLine("64-bit Wine loader: " + loader + " (wine64)");
     return wrongLine("64-bit Wine loader: no " + loader + ": wine64 is not installed",
-                     "as root: apt-get install wine64", true);
+                     asRoot({{"apt-get", "install", "wine64"}}), true);
 }
 
 DoctorLine prefixLine(const std::string& prefix, int port) {
@@ -153,47 +179,60 @@ DoctorLine prefixLine(const std::string& prefix, int port) {
     if (!fs::is_regular_file(fs::path(prefix) / "system.reg", error))
         return wrongLine("Wine prefix: " + prefix + from +
                              " does not exist yet; Wine would make it on the bridge's first "
-                             "start, which takes a minute",
+                             "start, which takes 10 to 15 seconds",
                          "make it, with the phone's port mapped: " + mapFix(std::max(port, 1)),
                          true);
     if (!ownedByThisUser(prefix))
         return wrongLine("Wine prefix: " + prefix + from +
                              " belongs to another user, and Wine refuses to use it",
-                         "sudo chown -R \"$USER\": " + shellText({prefix}), true);
+                         asRoot({{"chown", "-R", userName() + ":", prefix}}), true);
     return fineLine("Wine prefix: " + prefix + from);
 }
 
-DoctorLine portLine(const std::string& prefix, int port) {
+DoctorLine portLine(const std::string& prefix, int port,
+                    const std::function<std::string()>& restartServer) {
     if (port < 1)
         return wrongLine("COM port: none is chosen",
                          "choose one in the manager's options, or give --port N (1 is COM1)");
     const std::string name = comPortName(port);
-    const auto target = dosDeviceTarget(prefix, port);
-    if (!target)
+    // Wine opens COMn through the prefix's link, which its mount manager makes anew from the
+    // registry each time the prefix's wineserver starts: the registry says what Wine will use.
+    const auto registry = registryComPort(prefix, port);
+    auto target = dosDeviceTarget(prefix, port);
+    std::string restarted;
+    if (registry && target != registry) {
+        const std::string why =
+            restartServer ? restartServer() : "there is no way to start it here";
+        target = dosDeviceTarget(prefix, port);
+        if (target != registry)
+            return wrongLine(
+                name + ": the registry maps it to " + *registry + ", but the prefix's link " +
+                    (target ? "leads to " + *target : "is missing") +
+                    "; Wine makes the link anew when the prefix's wineserver starts, and " +
+                    (why.empty() ? "starting it again did not"
+                                 : "it could not be started again: " + why),
+                "end the prefix's Wine programs (zav3manager among them), or all at once with " +
+                    shellText({"env", "WINEPREFIX=" + prefix, "wineserver", "-k"}) +
+                    ", then run zav3ctl doctor again");
+        restarted = "; the prefix's wineserver was started again to make the link anew";
+    }
+    if (!registry && !target)
         return wrongLine(name + ": not mapped in the prefix (no " + dosDevicePath(prefix, port) +
                              ")",
                          mapFix(port));
-    const std::string mapped = name + " -> " + *target;
-    const auto registry = registryComPort(prefix, port);
-    if (registry && *registry != *target)
-        return wrongLine(mapped + ", made by hand: the registry maps " + name + " to " + *registry +
-                             ", which Wine puts back at its next start",
-                         "zav3ctl doctor --map " + name + "=" + *target);
-    const DeviceAccess device = deviceAccess(*target);
-    if (!device.exists)
+    const std::string device = registry ? *registry : *target;
+    const std::string mapped = name + " -> " + device;
+    const DeviceAccess access = deviceAccess(device);
+    if (!access.exists)
         return wrongLine(mapped + ", which does not exist",
                          "plug in the cable, or map " + name + " to its device: " + mapFix(port));
-    if (!device.isCharacterDevice)
+    if (!access.isCharacterDevice)
         return wrongLine(mapped + ", which is no serial device", mapFix(port));
-    if (!device.readWrite)
-        return wrongLine(mapped +
-                             ", which this user may not open for reading and writing "
-                             "(it belongs to the group " +
-                             device.group + ")",
-                         "sudo adduser \"$USER\" " + device.group + ", then log out and in again");
+    if (!access.readWrite)
+        return deviceAccessLine(mapped, device, access);
     return fineLine(mapped +
                     (registry ? " (in the registry, so it lasts)" : " (Wine's own choice)") +
-                    ", which this user may read and write");
+                    ", which this user may read and write" + restarted);
 }
 
 DoctorLine bridgeLine(PhoneLink& link, const std::string& dll, DllMachine machine,

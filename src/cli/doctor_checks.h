@@ -4,6 +4,7 @@
 #include "link/pe_image.h"
 #include "link/phone_link.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,8 +33,13 @@ DoctorLine loaderLine(const std::string& loaderFolder, DllMachine machine);
 // The prefix the bridge runs in, and whether it is there and this user's; the fix maps the port.
 DoctorLine prefixLine(const std::string& prefix, int port);
 
-// Where the prefix's COMn leads, and whether this user may open that device.
-DoctorLine portLine(const std::string& prefix, int port);
+// The device Wine will open as the prefix's COMn (the registry's, else the link Wine made of
+// its own), and whether this user may open it. When the link and the registry disagree the
+// prefix's wineserver is started again (restartServer: empty when it was, else why not) so
+// that Wine makes the link anew; a link still at odds with the registry is reported, never
+// taken for the mapping.
+DoctorLine portLine(const std::string& prefix, int port,
+                    const std::function<std::string()>& restartServer);
 
 // The bridge started for the DLL (the link has tried to bind it) and what its hello said.
 DoctorLine bridgeLine(PhoneLink& link, const std::string& dll, DllMachine machine,

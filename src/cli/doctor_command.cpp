@@ -4,7 +4,12 @@
 #include "cli/exit_status.h"
 #include "cli/number_text.h"
 #include "cli/wine_setup.h"
+#include "cli/wine_tools.h"
 #include "link/library_search.h"
+
+#if !defined(_WIN32)
+#include "link/wine_server.h"
+#endif
 
 #include <algorithm>
 
@@ -69,9 +74,10 @@ int walkPlatformLibrary(Walk& walk, PhoneLink& link, const DoctorSetup& setup, i
 }
 
 // The Wine side of a gbp.dll: the loader of its width, the prefix, the port's device.
-void walkWine(Walk& walk, const DoctorSetup& setup, DllMachine machine, int port) {
+void walkWine(Walk& walk, const DoctorSetup& setup, const ProgramLog& log, DllMachine machine,
+              int port) {
 #if defined(_WIN32)
-    (void)setup, (void)machine, (void)port;
+    (void)setup, (void)log, (void)machine, (void)port;
     walk.step(notNeededLine("Wine: not needed on Windows"));
 #else
     walk.step(wineLine(machine));
@@ -80,8 +86,12 @@ void walkWine(Walk& walk, const DoctorSetup& setup, DllMachine machine, int port
     // Without a prefix of its own, the port has nowhere to be mapped yet.
     const DoctorLine prefixFound = prefixLine(prefix, port);
     walk.step(prefixFound);
-    if (prefixFound.verdict == Verdict::Fine)
-        walk.step(portLine(prefix, port));
+    if (prefixFound.verdict != Verdict::Fine)
+        return;
+    std::function<std::string()> restart;
+    if (setup.restartPrefix)
+        restart = [&] { return setup.restartPrefix(prefix, port, log); };
+    walk.step(portLine(prefix, port, restart));
 #endif
 }
 
@@ -91,7 +101,7 @@ int walkWindowsLibrary(Walk& walk, PhoneLink& link, const DoctorSetup& setup,
     std::optional<DllMachine> machine;
     if (!walk.step(widthLine(dll, machine)))
         return walk.end();
-    walkWine(walk, setup, *machine, port);
+    walkWine(walk, setup, link.log(), *machine, port);
     if (walk.blocked())
         return walk.end();
     link.bindLibrary(setup.libraryFolders);
@@ -111,6 +121,10 @@ DoctorSetup doctorSetupFor(const std::string& programDir) {
     DoctorSetup setup;
     setup.libraryFolders = linkLibraryFolders(programDir);
     setup.wineLoaderFolder = WineLoaderFolder;
+    const auto wait = setup.wineWait;
+    setup.restartPrefix = [wait](const std::string& prefix, int port, const ProgramLog& log) {
+        return restartPrefixServer(prefix, port, wait, log);
+    };
     return setup;
 }
 
@@ -120,11 +134,12 @@ int runDoctor(CliContext& c) {
 
 int runDoctorWith(CliContext& c, const DoctorSetup& setup) {
     if (const auto mapping = c.line.value("--map"))
-        return mapComPort(*mapping, setup, c.out);
+        return mapComPort(*mapping, setup, c.log, c.out);
     const int port = portOf(c);
     Walk walk(c.out);
     PhoneLink link;
     link.setBridgeWait(setup.bridgeWait);
+    link.setLog(c.log);
     const std::vector<std::string> places = PhoneLink::libraryPlaces(setup.libraryFolders);
     const std::string found = firstLibraryFound(places);
     if (found.empty() || !PhoneLink::isWindowsLibrary(found))

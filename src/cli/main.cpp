@@ -1,6 +1,7 @@
 #include "cli/terminal.h"
 #include "cli/zav3ctl_run.h"
 #include "platform/program_layout.h"
+#include "platform/state_log.h"
 
 #include <iostream>
 #include <string>
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     const CliEnvironment environment{
-        runningProgramPath(),     std::cout, std::cerr, std::cin, standardInputIsTerminal(),
-        standardErrorIsTerminal()};
+        runningProgramPath(),      std::cout, std::cerr,       std::cin, standardInputIsTerminal(),
+        standardErrorIsTerminal(), {},        programLogPath()};
     return runZav3ctl(std::vector<std::string>(argv, argv + argc), environment);
 }

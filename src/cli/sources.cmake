@@ -20,6 +20,8 @@ set(ZAV_CLI_SOURCES
   src/cli/doctor_command.cpp
   src/cli/doctor_line.cpp
   src/cli/doctor_map.cpp
+  src/cli/root_command.cpp
+  src/cli/wine_tools.cpp
   src/cli/json_text.cpp
   src/cli/number_text.cpp
   src/cli/section_commands.cpp

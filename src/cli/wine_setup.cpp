@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #if !defined(_WIN32)
-#include <pwd.h>
 #include <unistd.h>
 #endif
 
@@ -17,19 +16,6 @@ std::string wineLoaderIn(const std::string& loaderFolder, DllMachine machine) {
 bool winePrefixFromEnvironment() {
     const char* prefix = std::getenv("WINEPREFIX");
     return prefix && prefix[0] != '\0';
-}
-
-std::string winePrefix() {
-    if (winePrefixFromEnvironment())
-        return std::getenv("WINEPREFIX");
-    const char* home = std::getenv("HOME");
-#if !defined(_WIN32)
-    if (!home || home[0] == '\0') {
-        const passwd* user = ::getpwuid(::getuid());
-        home = user ? user->pw_dir : nullptr;
-    }
-#endif
-    return (fs::path(home ? home : "") / ".wine").string();
 }
 
 bool isRunnable(const std::string& path) {

@@ -13,10 +13,8 @@ inline constexpr const char* WineLoaderFolder = "/usr/lib/wine";
 // The loader in the folder that runs programs of the library's width.
 std::string wineLoaderIn(const std::string& loaderFolder, DllMachine machine);
 
-// The prefix Wine uses for this user, as the bridge inherits it: $WINEPREFIX, else ~/.wine.
-std::string winePrefix();
-
-// Whether the prefix comes from $WINEPREFIX rather than the default.
+// Whether the prefix (winePrefix() of link/wine_server.h) comes from $WINEPREFIX rather than the
+// default.
 bool winePrefixFromEnvironment();
 
 // Whether the file is a program this user may run.

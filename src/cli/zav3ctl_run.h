@@ -18,6 +18,7 @@ struct CliEnvironment {
     bool inputIsTerminal = false;
     bool errorIsTerminal = false;
     std::function<bool(PhoneLink& link)> bind = {};
+    std::string logPath = {}; // the program's log (state_log.h); none when empty
 };
 
 // Runs one command line (args[0] is the program's name); the exit status.

@@ -5,6 +5,10 @@
 #include "link/wine_loader.h"
 #include "platform/program_layout.h"
 
+#if !defined(_WIN32)
+#include "link/wine_server.h"
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -48,17 +52,18 @@ std::optional<BridgeCommand> bridgeCommandFor(const std::string& dllPath, DllMac
         return std::nullopt;
     }
 #if defined(_WIN32)
-    return BridgeCommand{{bridgePath, dllPath}, {}};
+    return BridgeCommand{{bridgePath, dllPath}, {}, {}, {}};
 #else
     const std::string wine = wineLoaderFor(machine == DllMachine::Amd64);
     if (wine.empty()) {
         failure = "it is a Windows library and Wine is not installed (no wine on the PATH)";
         return std::nullopt;
     }
-    BridgeCommand start{{wine, bridgePath, wineWindowsPath(dllPath)}, {}};
+    BridgeCommand start{
+        {wine, bridgePath, wineWindowsPath(dllPath)}, {}, wineServerBeside(wine), winePrefix()};
     const char* debug = std::getenv("WINEDEBUG");
     if (!debug || debug[0] == '\0')
-        start.environment.push_back("WINEDEBUG=-all");
+        start.environment.push_back("WINEDEBUG=" + std::string(BridgeWineDebug));
     return start;
 #endif
 }

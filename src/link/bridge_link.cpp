@@ -65,9 +65,10 @@ BridgeLink::BridgeLink(std::unique_ptr<ChildProcess> process, std::uint16_t entr
 std::unique_ptr<BridgeLink> BridgeLink::start(const std::vector<std::string>& command,
                                               const std::vector<std::string>& environment,
                                               std::chrono::milliseconds helloWait,
-                                              std::string& failure) {
+                                              std::string& failure, int errorOutput) {
     const auto deadline = std::chrono::steady_clock::now() + helloWait;
-    std::unique_ptr<ChildProcess> process = ChildProcess::start(command, environment, failure);
+    std::unique_ptr<ChildProcess> process =
+        ChildProcess::start(command, environment, failure, errorOutput);
     if (!process)
         return nullptr;
     const auto hello = receiveHello(*process, deadline, failure);

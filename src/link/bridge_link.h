@@ -18,11 +18,12 @@ class BridgeLink : public BoundLibrary {
 public:
     // Starts the bridge and waits at most helloWait for its hello. Nothing, with the reason in
     // `failure`, when it cannot be started, says it could not load the library, lacks one of
-    // the three entry points every library has, or does not greet in time.
+    // the three entry points every library has, or does not greet in time. `errorOutput` is
+    // the bridge's standard error, as ChildProcess::start takes it.
     static std::unique_ptr<BridgeLink> start(const std::vector<std::string>& command,
                                              const std::vector<std::string>& environment,
                                              std::chrono::milliseconds helloWait,
-                                             std::string& failure);
+                                             std::string& failure, int errorOutput = -1);
 
     // Whether the library has the entry point; a missing one answers -1 without a round trip.
     bool has(bridge::Op op) const { return (entryPoints_ & bridge::maskBit(op)) != 0; }

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// A program started with pipes to its standard input and output; its standard error is ours.
-// Used for the bridge that serves a gbp.dll in a Windows process of its own.
+// A program started with pipes to its standard input and output; its standard error is ours
+// unless it is given another. Used for the bridge that serves a gbp.dll in a Windows process of
+// its own.
 class ChildProcess {
 public:
     ~ChildProcess();
@@ -16,11 +17,12 @@ public:
 
     // Starts command[0] (looked up on the PATH when it names no folder) with the rest as its
     // arguments, and this process's environment with the given "NAME=value" settings laid over
-    // it (this process's own is never changed). It inherits its pipes and standard error only.
-    // Nothing, with the reason in `failure`, when it cannot be started.
+    // it (this process's own is never changed). It inherits its pipes and standard error only;
+    // off Windows, `errorOutput` (a file descriptor) takes the place of our standard error when
+    // it is not -1. Nothing, with the reason in `failure`, when it cannot be started.
     static std::unique_ptr<ChildProcess> start(const std::vector<std::string>& command,
                                                const std::vector<std::string>& environment,
-                                               std::string& failure);
+                                               std::string& failure, int errorOutput = -1);
 
     // Writes all bytes to the child's input; false when the child no longer reads it.
     bool send(const void* data, std::size_t length);
@@ -47,3 +49,8 @@ private:
 std::string findOnPath(const std::string& program);
 
 inline constexpr std::chrono::milliseconds WaitForever{-1};
+
+#if !defined(_WIN32)
+// This process's environment with the "NAME=value" settings laid over it, one entry a name.
+std::vector<std::string> mergedEnvironment(const std::vector<std::string>& changes);
+#endif

@@ -30,21 +30,6 @@ void closeQuietly(int& fd) {
     fd = -1;
 }
 
-// This process's environment with the settings added (a setting replaces one of its name).
-std::vector<std::string> mergedEnvironment(const std::vector<std::string>& changes) {
-    std::map<std::string, std::string> byName;
-    for (char** entry = environ; entry && *entry; ++entry) {
-        const std::string text = *entry;
-        byName[text.substr(0, text.find('='))] = text;
-    }
-    for (const std::string& change : changes)
-        byName[change.substr(0, change.find('='))] = change;
-    std::vector<std::string> merged;
-    for (const auto& [name, text] : byName)
-        merged.push_back(text);
-    return merged;
-}
-
 // Every child is the leader of a process group of its own, so whatever it starts itself (Wine
 // may run a program through a helper that then waits beside it) can be ended with it. The groups
 // of children still running when this process exits are ended then, so a hung one does not
@@ -104,6 +89,20 @@ ChildProcess::~ChildProcess() {
     finish();
 }
 
+std::vector<std::string> mergedEnvironment(const std::vector<std::string>& changes) {
+    std::map<std::string, std::string> byName;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string text = *entry;
+        byName[text.substr(0, text.find('='))] = text;
+    }
+    for (const std::string& change : changes)
+        byName[change.substr(0, change.find('='))] = change;
+    std::vector<std::string> merged;
+    for (const auto& [name, text] : byName)
+        merged.push_back(text);
+    return merged;
+}
+
 std::string findOnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::string folders = path ? path : "";
@@ -123,7 +122,7 @@ std::string findOnPath(const std::string& program) {
 
 std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>& command,
                                                   const std::vector<std::string>& environment,
-                                                  std::string& failure) {
+                                                  std::string& failure, int errorOutput) {
     // A child that dies while we write to it must not take this process with it.
     std::signal(SIGPIPE, SIG_IGN);
     int toChild[2] = {-1, -1};
@@ -138,6 +137,8 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+    if (errorOutput >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errorOutput, STDERR_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);

@@ -127,10 +127,10 @@ public:
         InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
         storage_.resize(size);
         list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
-        ready_ = InitializeProcThreadAttributeList(list_, 1, 0, &size) &&
-                 UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
-                                           handles_.data(), handles_.size() * sizeof(HANDLE),
-                                           nullptr, nullptr);
+        ready_ =
+            InitializeProcThreadAttributeList(list_, 1, 0, &size) &&
+            UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                      handles_.size() * sizeof(HANDLE), nullptr, nullptr);
     }
     ~InheritedHandles() {
         if (ready_)
@@ -150,9 +150,10 @@ private:
 
 } // namespace
 
+// No Wine runs here: the bridge's standard error stays ours, so `errorOutput` is not used.
 std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>& command,
                                                   const std::vector<std::string>& environment,
-                                                  std::string& failure) {
+                                                  std::string& failure, int /*errorOutput*/) {
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE childInput = nullptr, ourInput = nullptr, ourOutput = nullptr, childOutput = nullptr;
     if (!CreatePipe(&childInput, &ourInput, &inherited, 0) ||
@@ -190,10 +191,9 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>
     const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT |
                         (handleList.list() ? EXTENDED_STARTUPINFO_PRESENT : 0);
     PROCESS_INFORMATION started{};
-    const BOOL created =
-        handleList.list() &&
-        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, block.data(),
-                       nullptr, &startup.StartupInfo, &started);
+    const BOOL created = handleList.list() &&
+                         CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags,
+                                        block.data(), nullptr, &startup.StartupInfo, &started);
     const DWORD error = handleList.list() ? GetLastError() : ERROR_NOT_SUPPORTED;
     closeQuietly(childInput);
     closeQuietly(childOutput);

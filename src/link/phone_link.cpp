@@ -4,6 +4,9 @@
 #include "link/bridge_link.h"
 #include "link/in_process_library.h"
 #include "link/pe_image.h"
+#if !defined(_WIN32)
+#include "link/wine_bridge.h"
+#endif
 #include "platform/file_io.h"
 #include "platform/zav_error.h"
 
@@ -18,7 +21,9 @@ namespace {
 // The Windows library's own name; off Windows it is served by the bridge.
 constexpr const char* WindowsLibraryName = "gbp.dll";
 
-unsigned char asByte(int value) { return static_cast<unsigned char>(value & 0xFF); }
+unsigned char asByte(int value) {
+    return static_cast<unsigned char>(value & 0xFF);
+}
 
 // The libraries looked for in each folder, in order.
 std::vector<std::string> libraryNamesInAFolder() {
@@ -44,7 +49,9 @@ bool loadsInProcess(DllMachine machine) {
 
 PhoneLink::PhoneLink() = default;
 
-PhoneLink::~PhoneLink() { release(); }
+PhoneLink::~PhoneLink() {
+    release();
+}
 
 std::string PhoneLink::libraryFileName() {
 #if defined(_WIN32)
@@ -115,9 +122,15 @@ bool PhoneLink::bindDll(const std::string& path, const std::vector<std::string>&
     std::string failure;
     const auto start = bridgeCommandFor(path, *check.machine, folders, failure);
     std::unique_ptr<BridgeLink> bridge;
+#if defined(_WIN32)
     if (start)
         bridge = BridgeLink::start(start->command, start->environment, bridgeWait_, failure);
+#else
+    if (start)
+        bridge = startBridgeUnderWine(*start, bridgeWait_, log_, failure);
+#endif
     if (!bridge) {
+        log_.add(escapeControlCharacters(path) + " could not be served: " + failure);
         attempts_.push_back({path, failure});
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/gbp_entry_points.h"
+#include "platform/state_log.h"
 
 #include <chrono>
 #include <cstdint>
@@ -88,6 +89,11 @@ public:
     // answer); none by default.
     void setObserver(LinkObserver observer) { observer_ = std::move(observer); }
 
+    // The program's log: what Wine says while it serves the library, a bridge that did not
+    // start, and a failed entry into GBP mode go there. None by default.
+    void setLog(ProgramLog log) { log_ = std::move(log); }
+    const ProgramLog& log() const { return log_; }
+
     // The platform's own name of the library: libgbp.so, gbp.dll or libgbp.dylib.
     static std::string libraryFileName();
 
@@ -100,6 +106,7 @@ private:
     std::vector<Attempt> attempts_;
     std::chrono::milliseconds bridgeWait_{60000};
     LinkObserver observer_;
+    ProgramLog log_;
 };
 
 extern const char* const UnableToOpenGbpText; // "Unable to open GPB.DLL"

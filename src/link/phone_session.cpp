@@ -3,8 +3,12 @@
 #include "platform/message_captions.h"
 
 bool enterGbpMode(const PhoneSession& session) {
-    if (session.link.InitGBPMode(session.user.port()) == 0)
+    const int port = session.user.port();
+    const int answer = session.link.InitGBPMode(port);
+    if (answer == 0)
         return true;
+    session.link.log().add(std::string(CantInitGbpModeText) + " on COM" + std::to_string(port) +
+                           ": InitGBPMode answered " + std::to_string(answer));
     session.user.message(CantInitGbpModeText, ErrorCaption);
     session.user.commandOver();
     return false;

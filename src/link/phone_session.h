@@ -35,6 +35,7 @@ struct PhoneSession {
     CommandUser& user;
 };
 
-// Enters GBP mode on the user's port. On failure shows "Can't Init GPB Mode" and tells the user
-// the command is over, since it ends there; GBP mode is then not to be ended.
+// Enters GBP mode on the user's port. On failure logs it with the port, shows "Can't Init GPB
+// Mode" and tells the user the command is over, since it ends there; GBP mode is then not to be
+// ended.
 bool enterGbpMode(const PhoneSession& session);

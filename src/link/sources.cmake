@@ -12,5 +12,11 @@ list(APPEND ZAV_CORE_SOURCES
 if(WIN32)
   list(APPEND ZAV_CORE_SOURCES src/link/child_process_windows.cpp)
 else()
-  list(APPEND ZAV_CORE_SOURCES src/link/child_process_posix.cpp src/link/wine_loader.cpp)
+  list(APPEND ZAV_CORE_SOURCES
+    src/link/child_process_posix.cpp
+    src/link/wine_loader.cpp
+    src/link/wine_server.cpp
+    src/link/wine_output.cpp
+    src/link/wine_bridge.cpp
+  )
 endif()

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -63,6 +64,10 @@ std::string logEntry(const std::string& text, std::uintmax_t sizeLimit) {
     return entry;
 }
 
+// Entries come from more than one thread (Wine's output is logged as it comes): one at a time,
+// so that moving a full log aside never races an entry.
+std::mutex logMutex;
+
 } // namespace
 
 std::string programLogPath() {
@@ -72,6 +77,7 @@ std::string programLogPath() {
 
 bool appendLogEntry(const std::string& logPath, const std::string& text, std::uintmax_t sizeLimit) {
     try {
+        const std::lock_guard<std::mutex> lock(logMutex);
         const fs::path log(logPath);
         if (!makeLogFolder(log.parent_path()))
             return false;
@@ -90,6 +96,10 @@ bool appendLogEntry(const std::string& logPath, const std::string& text, std::ui
     } catch (...) {
         return false;
     }
+}
+
+bool ProgramLog::add(const std::string& text) const {
+    return !path.empty() && appendLogEntry(path, program + ": " + text);
 }
 
 std::string escapeControlCharacters(const std::string& text) {

@@ -18,6 +18,16 @@ inline constexpr std::uintmax_t LogSizeLimit = 256 * 1024;
 bool appendLogEntry(const std::string& logPath, const std::string& text,
                     std::uintmax_t sizeLimit = LogSizeLimit);
 
+// The log of one program: entries headed by the program's name, since both programs keep one
+// log. An empty path keeps nothing (a program under test, or one that logs elsewhere).
+struct ProgramLog {
+    std::string path;
+    std::string program; // "zav3ctl", "zav3manager"
+
+    // Appends "<program>: <text>" as one entry; false when nothing was written.
+    bool add(const std::string& text) const;
+};
+
 // The text with every control character written as \xNN, so that a file name holding a line
 // break or a terminal's escape can neither forge a line of a report nor upset a terminal. Other
 // bytes, UTF-8 included, stay as they are.

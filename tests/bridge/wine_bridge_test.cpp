@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -175,6 +176,29 @@ TEST_F(WineBridge, ReleasingTheLinkEndsTheBridge) {
         EXPECT_EQ(runningInGroup(pid), 0) << "something of the bridge's group is still running";
         EXPECT_EQ(link.bridgeProcessId(), 0);
     }
+}
+
+// What Wine says when it will not start goes to the log, and its reason into the attempt's
+// failure: here a prefix another user owns, which Wine refuses.
+TEST_F(WineBridge, WinesReasonForRefusingToStartIsInTheFailureAndTheLog) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a prefix of another user needs the administrator to make";
+    const fs::path prefix = temp.path() / "someone-elses-prefix";
+    fs::create_directory(prefix);
+    ASSERT_EQ(::chown(prefix.c_str(), 65534, 65534), 0);
+    ScopedEnvironment otherPrefix{"WINEPREFIX", prefix.c_str()};
+    const fs::path log = temp.path() / "state" / "zav3manager.log";
+    link.setLog({log.string(), "zav3manager"});
+    EXPECT_FALSE(bindFrom(folderWith(Dll64)));
+    const std::string reason = "wine: '" + prefix.string() + "' is not owned by you";
+    EXPECT_EQ(firstFailure(), "the bridge ended before it answered; Wine said: " + reason);
+    const std::string logged = readFileText(log);
+    EXPECT_NE(logged.find("zav3manager: gbp-bridge64.exe said:\n  " + reason), std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("could not be served: the bridge ended before it answered; Wine said: " +
+                          reason),
+              std::string::npos)
+        << logged;
 }
 
 // A benchmark kept as a test: the mean of 2000 GetNVMFileSize round trips, printed for each

@@ -7,6 +7,7 @@
 #include "cli/com_port_mapping.h"
 #include "cli/doctor_checks.h"
 #include "cli/doctor_command.h"
+#include "cli/root_command.h"
 #include "cli/wine_setup.h"
 #include "cli/zav3ctl_run.h"
 #include "ordinary_user.h"
@@ -18,6 +19,8 @@
 #include <grp.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -127,6 +130,17 @@ protected:
         setup.libraryFolders = {program.string()};
         setup.wineLoaderFolder = loaders.string();
         setup.bridgeWait = 3s;
+        restarts = 0;
+        // As Wine does when the prefix's wineserver starts: every COM link made anew from the
+        // registry.
+        setup.restartPrefix = [this](const std::string& where, int port, const ProgramLog&) {
+            ++restarts;
+            const fs::path link = dosDevicePath(where, port);
+            fs::remove(link);
+            if (const auto device = registryComPort(where, port))
+                fs::create_symlink(*device, link);
+            return std::string();
+        };
     }
 
     // The wine on the PATH starts the stand-in bridge with these arguments, whatever it is given.
@@ -144,6 +158,7 @@ protected:
         CliUser user(err, false, commandLine.port.value_or(1));
         CliContext context(commandLine, user, out, in, false, {});
         context.programDir = program.string();
+        context.log = {log.string(), "zav3ctl"};
         Outcome outcome;
         outcome.status = runDoctorWith(context, setup);
         outcome.out = out.str();
@@ -155,8 +170,10 @@ protected:
     const fs::path loaders = temp.path() / "loaders";
     const fs::path fakePath = temp.path() / "path";
     const fs::path prefix = temp.path() / "prefix";
+    const fs::path log = temp.path() / "state" / "zav3manager.log";
     PseudoTerminal line;
     DoctorSetup setup;
+    int restarts = 0;
     ScopedEnvironment path{"PATH", fakePath.c_str()};
     ScopedEnvironment winePrefix{"WINEPREFIX", prefix.c_str()};
 };
@@ -198,6 +215,7 @@ TEST_F(Doctor, EachProblemIsNamedByItsStepWithItsFix) {
         std::string fix;
         bool restLeftOut; // the steps after it wait until it is fixed
         std::vector<std::string> args = {};
+        bool administratorOnly = false; // making it needs the administrator
     };
     const auto mapCom1To = [&](const std::string& device) {
         fs::remove_all(prefix);
@@ -205,10 +223,11 @@ TEST_F(Doctor, EachProblemIsNamedByItsStepWithItsFix) {
     };
     const Case cases[] = {
         {"no Wine", [&] { fs::remove(fakePath / "wine"); }, "Wine: no wine on the PATH",
-         "as root: apt-get install wine", true},
+         "su -c 'apt-get install wine'", true},
         {"no wine32 for a 32-bit DLL", [&] { fs::remove(loaders / "wine"); },
          "32-bit Wine loader: no " + (loaders / "wine").string() + ": wine32 is not installed",
-         "as root: dpkg --add-architecture i386 && apt-get update && apt-get install wine32:i386",
+         "su -c 'dpkg --add-architecture i386 && apt-get update && apt-get install "
+         "wine32:i386'",
          true},
         {"no wine64 for a 64-bit DLL",
          [&] {
@@ -217,22 +236,28 @@ TEST_F(Doctor, EachProblemIsNamedByItsStepWithItsFix) {
              fs::remove(loaders / "wine64");
          },
          "64-bit Wine loader: no " + (loaders / "wine64").string(),
-         "as root: apt-get install wine64", true},
+         "su -c 'apt-get install wine64'", true},
         {"no prefix", [&] { fs::remove_all(prefix); },
-         "Wine prefix: " + prefix.string() + " (WINEPREFIX) does not exist yet",
+         "Wine prefix: " + prefix.string() +
+             " (WINEPREFIX) does not exist yet; Wine would make it on the bridge's first start, "
+             "which takes 10 to 15 seconds",
          "zav3ctl doctor --map COM1=/dev/ttyUSB0", true},
-        {"no COM mapping", [&] { fs::remove(prefix / "dosdevices" / "com1"); },
+        {"no COM mapping",
+         [&] {
+             fs::remove_all(prefix);
+             writePrefix(prefix, {{2, line.path()}});
+         },
          "COM1: not mapped in the prefix (no " + (prefix / "dosdevices" / "com1").string() + ")",
          "zav3ctl doctor --map COM1=/dev/ttyUSB0", false},
         {"a mapping to a missing device", [&] { mapCom1To("/dev/ttyUSB93"); },
          "COM1 -> /dev/ttyUSB93, which does not exist", "plug in the cable, or map COM1", false},
-        {"a link made by hand",
-         [&] {
-             fs::remove(prefix / "dosdevices" / "com1");
-             fs::create_symlink("/dev/null", prefix / "dosdevices" / "com1");
-         },
-         "COM1 -> /dev/null, made by hand: the registry maps COM1 to " + line.path(),
-         "zav3ctl doctor --map COM1=/dev/null", false},
+        {"a prefix of another user",
+         [&] { ASSERT_EQ(::chown(prefix.c_str(), 65534, 65534), 0); },
+         "(WINEPREFIX) belongs to another user, and Wine refuses to use it",
+         "su -c 'chown -R " + userName() + ": " + prefix.string() + "'",
+         true,
+         {},
+         true},
         {"a file where the device should be", [&] { mapCom1To(temp.file("bridge.log")); },
          "COM1 -> " + temp.file("bridge.log") + ", which is no serial device",
          "--map COM1=", false},
@@ -253,6 +278,8 @@ TEST_F(Doctor, EachProblemIsNamedByItsStepWithItsFix) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.administratorOnly && !runningAsAdministrator())
+            continue;
         build();
         c.make();
         const Outcome outcome = doctor(c.args);
@@ -267,26 +294,173 @@ TEST_F(Doctor, EachProblemIsNamedByItsStepWithItsFix) {
     }
 }
 
-TEST_F(Doctor, ADeviceThisUserMayNotOpenSendsItToTheDialoutGroup) {
+// What Wine will use is the registry's device: a link left from before a mapping made by hand
+// (wine reg add, then wineserver -k, as the README says) is made anew by starting the prefix's
+// wineserver, and never taken for the mapping.
+TEST_F(Doctor, ThePortIsJudgedByTheRegistryAndAStaleLinkIsMadeAnew) {
+    const fs::path com1 = prefix / "dosdevices" / "com1";
+    fs::remove(com1);
+    fs::create_symlink("/dev/ttyUSB0", com1);
+    const Outcome remade = doctor();
+    EXPECT_EQ(remade.status, 0) << remade.out;
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(contains(remade.out, "ok    COM1 -> " + line.path() +
+                                         " (in the registry, so it lasts), which this user may "
+                                         "read and write; the prefix's wineserver was started "
+                                         "again to make the link anew"))
+        << remade.out;
+    EXPECT_FALSE(contains(remade.out, "--map")) << remade.out;
+
+    // A link that agrees needs no restart; nor does one Wine made with no registry value.
+    EXPECT_EQ(doctor().status, 0);
+    EXPECT_EQ(restarts, 1);
+    fs::create_symlink(line.path(), prefix / "dosdevices" / "com3");
+    const Outcome own = doctor({"--port", "3"});
+    EXPECT_TRUE(contains(own.out, "ok    COM3 -> " + line.path() +
+                                      " (Wine's own choice), which this user may read and write\n"))
+        << own.out;
+    EXPECT_EQ(restarts, 1);
+
+    struct Case {
+        const char* what;
+        std::function<std::string()> restart; // null: none can be done
+        std::string why;
+    };
+    const Case cases[] = {
+        {"a wineserver that serves another program",
+         [] {
+             return std::string("its wineserver (process 4242) still serves other Wine "
+                                "programs, and keeps the links it made when it started");
+         },
+         "it could not be started again: its wineserver (process 4242) still serves"},
+        {"a start that leaves the link as it was", [] { return std::string(); },
+         "starting it again did not"},
+        {"no way to start it", nullptr, "it could not be started again: there is no way"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(com1);
+        fs::create_symlink("/dev/ttyUSB0", com1);
+        setup.restartPrefix = nullptr;
+        if (c.restart)
+            setup.restartPrefix = [&](const std::string&, int, const ProgramLog&) {
+                return c.restart();
+            };
+        const Outcome stale = doctor();
+        EXPECT_EQ(stale.status, 1);
+        const auto failed = failures(stale.out);
+        ASSERT_EQ(failed.size(), 1u) << stale.out;
+        EXPECT_EQ(failed[0].rfind("COM1: the registry maps it to " + line.path() +
+                                      ", but the prefix's link leads to /dev/ttyUSB0; Wine makes "
+                                      "the link anew when the prefix's wineserver starts, and " +
+                                      c.why,
+                                  0),
+                  0u)
+            << failed[0];
+        EXPECT_TRUE(contains(stale.out, "fix: end the prefix's Wine programs (zav3manager among "
+                                        "them), or all at once with env WINEPREFIX=" +
+                                            prefix.string() +
+                                            " wineserver -k, then run zav3ctl "
+                                            "doctor again"))
+            << stale.out;
+        EXPECT_FALSE(contains(stale.out, "--map")) << stale.out;
+    }
+}
+
+// Only a group that may read and write the device is worth joining, never root's; the fixes
+// name the user from the password database and run as they stand: through sudo where it is
+// installed, else su.
+TEST_F(Doctor, ADeviceThisUserMayNotOpenGetsAFixThatRunsAsWritten) {
     if (!runningAsAdministrator())
         GTEST_SKIP() << "making a device another user may not open needs the administrator";
-    const group* dialout = ::getgrnam("dialout");
-    ASSERT_NE(dialout, nullptr);
-    ASSERT_EQ(::chown(line.path().c_str(), 0, dialout->gr_gid), 0);
-    ASSERT_EQ(::chmod(line.path().c_str(), 0660), 0);
+    const group* found = ::getgrnam("dialout");
+    ASSERT_NE(found, nullptr);
+    const gid_t dialout = found->gr_gid;
+    found = ::getgrnam("tty");
+    ASSERT_NE(found, nullptr);
+    const gid_t tty = found->gr_gid;
     fs::permissions(temp.path(), fs::perms::others_read | fs::perms::others_exec,
                     fs::perm_options::add);
-    EXPECT_EQ(portLine(prefix.string(), 1).verdict, Verdict::Fine);
     const std::string device = line.path();
     const std::string where = prefix.string();
-    EXPECT_TRUE(runAsOrdinaryUser([&] {
-        const DoctorLine found = portLine(where, 1);
-        return found.verdict == Verdict::Wrong &&
-               found.text == "COM1 -> " + device +
-                                 ", which this user may not open for reading and writing (it "
-                                 "belongs to the group dialout)" &&
-               found.fix == "sudo adduser \"$USER\" dialout, then log out and in again";
-    }));
+    const std::string relogin = ", then log out and in again";
+    const std::string noGroup = ", which this user may not open for reading and writing, and no "
+                                "group but root's may (owner root, group ";
+    const std::string dialoutFix =
+        "chgrp dialout " + device + " && chmod g+rw " + device + " && adduser nobody dialout";
+    struct Case {
+        const char* what;
+        gid_t group;
+        mode_t mode;
+        bool sudo; // sudo is installed
+        std::string text;
+        std::string fix;
+    };
+    const Case cases[] = {
+        {"the dialout group, no sudo", dialout, 0660, false,
+         ", which this user may not open for reading and writing (it belongs to the group "
+         "dialout)",
+         "su -c 'adduser nobody dialout'" + relogin},
+        {"the dialout group, with sudo", dialout, 0660, true,
+         ", which this user may not open for reading and writing (it belongs to the group "
+         "dialout)",
+         "sudo adduser nobody dialout" + relogin},
+        {"root's alone", 0, 0600, false, noGroup + "root, mode 0600)",
+         "let the group dialout use it and join that group: su -c '" + dialoutFix + "'" + relogin},
+        {"root's group may use it", 0, 0660, true, noGroup + "root, mode 0660)",
+         "let the group dialout use it and join that group: sudo chgrp dialout " + device +
+             " && sudo chmod g+rw " + device + " && sudo adduser nobody dialout" + relogin},
+        {"a group that may only write", tty, 0620, false, noGroup + "tty, mode 0620)",
+         "let the group dialout use it and join that group: su -c '" + dialoutFix + "'" + relogin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chown(device.c_str(), 0, c.group), 0);
+        ASSERT_EQ(::chmod(device.c_str(), c.mode), 0);
+        fs::remove(fakePath / "sudo");
+        if (c.sudo)
+            makeRunnable(fakePath / "sudo", "#!/bin/sh\nexec \"$@\"\n");
+        EXPECT_EQ(portLine(where, 1, {}).verdict, Verdict::Fine);
+        const std::string text = "COM1 -> " + device + c.text;
+        const std::string fix = c.fix;
+        EXPECT_TRUE(runAsOrdinaryUser([&] {
+            const DoctorLine found = portLine(where, 1, {});
+            if (found.text != text || found.fix.rfind(fix, 0) != 0)
+                std::fprintf(stderr, "text: %s\nfix:  %s\n", found.text.c_str(), found.fix.c_str());
+            return found.verdict == Verdict::Wrong && found.text == text &&
+                   found.fix.rfind(fix, 0) == 0 && found.fix.find(" root") == std::string::npos;
+        }));
+    }
+}
+
+// When the bridge does not start, Wine's own reason is in doctor's line and in the log, with
+// everything else Wine said; none of it on a terminal.
+TEST_F(Doctor, WinesReasonForAFailedBridgeStartIsInItsLineAndTheLog) {
+    const std::string reason = "wine: '" + prefix.string() + "' is not owned by you";
+    makeRunnable(fakePath / "wine", "#!/bin/sh\necho '0024:err:module:import_dll failed' >&2\n"
+                                    "echo \"" +
+                                        reason + "\" >&2\nexit 1\n");
+    const Outcome refused = doctor();
+    EXPECT_EQ(refused.status, 1);
+    const auto failed = failures(refused.out);
+    ASSERT_EQ(failed.size(), 1u) << refused.out;
+    EXPECT_EQ(failed[0].rfind("gbp-bridge32.exe did not serve gbp.dll: the bridge ended before "
+                              "it answered; Wine said: " +
+                                  reason +
+                                  " | fix: see what Wine says: " + (fakePath / "wine").string() +
+                                  " " + (program / "gbp-bridge32.exe").string(),
+                              0),
+              0u)
+        << failed[0];
+    const std::string logged = readFileText(log);
+    EXPECT_TRUE(contains(logged, " zav3ctl: gbp-bridge32.exe said:\n")) << logged;
+    for (const std::string& said : {std::string("0024:err:module:import_dll failed"), reason})
+        EXPECT_TRUE(contains(logged, "\n  " + said + "\n")) << said << "\n" << logged;
+    EXPECT_TRUE(contains(logged, "zav3ctl: " + (program / "gbp.dll").string() +
+                                     " could not be served: the bridge ended before it "
+                                     "answered; Wine said: " +
+                                     reason + "\n"))
+        << logged;
 }
 
 TEST(DoctorMap, AMappingIsCheckedBeforeAnythingRuns) {
@@ -391,6 +565,26 @@ TEST_F(RealDoctor, TheEmulatedPhoneAsA32BitDllThroughWineWithCom1Mapped) {
                       "EndGBPMode, ReadNVMFile, WriteNVMFile, ClearNVMFile, GetNVMFileSize"),
           std::string("ok    InitGBPMode(1) answered 0 and EndGBPMode 0")})
         EXPECT_TRUE(contains(fine.out, step)) << step << "\n" << fine.out;
+
+    // The mapping made by hand as the README shows it: the prefix's link still leads to the
+    // first device until Wine starts again, and the registry's device is the one Wine will use.
+    PseudoTerminal other;
+    ASSERT_FALSE(other.path().empty());
+    ASSERT_EQ(std::system(("WINEDEBUG=-all wine reg add 'HKLM\\Software\\Wine\\Ports' /v COM1 /d " +
+                           other.path() + " /f >/dev/null 2>&1 && wineserver -k; true")
+                              .c_str()),
+              0);
+    ASSERT_EQ(dosDeviceTarget(DOCTOR_WINE_PREFIX, 1), line.path()) << "the link is stale";
+    const Outcome byHand = run({});
+    EXPECT_EQ(byHand.status, 0) << byHand.out;
+    EXPECT_TRUE(contains(byHand.out, "ok    COM1 -> " + other.path() +
+                                         " (in the registry, so it lasts), which this user may "
+                                         "read and write; the prefix's wineserver was started "
+                                         "again to make the link anew"))
+        << byHand.out;
+    EXPECT_TRUE(contains(byHand.out, "ok    InitGBPMode(1) answered 0")) << byHand.out;
+    EXPECT_FALSE(contains(byHand.out, "--map")) << byHand.out;
+    EXPECT_EQ(dosDeviceTarget(DOCTOR_WINE_PREFIX, 1), other.path());
 }
 
 } // namespace

@@ -42,7 +42,8 @@ inline Calls joined(const std::vector<Calls>& parts) {
 }
 
 // The section files of a phone's memory or of a backup, by name.
-inline std::map<std::string, std::vector<std::uint8_t>> filesIn(const std::filesystem::path& folder) {
+inline std::map<std::string, std::vector<std::uint8_t>>
+filesIn(const std::filesystem::path& folder) {
     std::map<std::string, std::vector<std::uint8_t>> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".bin")
@@ -70,10 +71,17 @@ protected:
         std::ostringstream err;
         std::istringstream in(input);
         args.insert(args.begin(), "zav3ctl");
-        const CliEnvironment environment{
-            temp.file("zav3ctl"), out, err, in, terminal, false, [](PhoneLink& link) {
-                return link.bindEntryPoints(recording_link::entryPoints(GBP_LIBRARY_DIR));
-            }};
+        const CliEnvironment environment{temp.file("zav3ctl"),
+                                         out,
+                                         err,
+                                         in,
+                                         terminal,
+                                         false,
+                                         [](PhoneLink& link) {
+                                             return link.bindEntryPoints(
+                                                 recording_link::entryPoints(GBP_LIBRARY_DIR));
+                                         },
+                                         logPath};
         Outcome result;
         result.status = runZav3ctl(args, environment);
         result.out = out.str();
@@ -86,5 +94,6 @@ protected:
 
     TempFolder temp;
     const std::filesystem::path memory = temp.path() / "phone-nvm";
+    std::string logPath; // the program's log; none unless a test sets it
     ScopedEnvironment phoneFolder{"GBP_PHONE_DIR", memory.c_str()};
 };

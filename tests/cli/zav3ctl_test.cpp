@@ -215,6 +215,20 @@ TEST_F(Zav3ctl, APhoneThatFailsStopsTheCommandWithStatusOne) {
     EXPECT_FALSE(fs::exists(temp.path() / "x.bin"));
 }
 
+// The window's box says only "Can't Init GPB Mode"; zav3ctl names the port and what finds the
+// cause, and the log keeps the library's answer.
+TEST_F(Zav3ctl, ARefusedGbpModePointsToDoctorAndIsLogged) {
+    logPath = temp.file("state/zav3manager/zav3manager.log");
+    writeFileText(memory / "phone.cfg", "fail.init=-4\n");
+    const Outcome read = run({"--port", "2", "read", "18-9", temp.file("x.bin")});
+    EXPECT_EQ(read.status, 1);
+    EXPECT_EQ(read.err, "zav3ctl: Can't Init GPB Mode on COM2: run zav3ctl doctor\n");
+    const std::string logged = readFileText(logPath);
+    EXPECT_NE(logged.find(" zav3ctl: Can't Init GPB Mode on COM2: InitGBPMode answered -4\n"),
+              std::string::npos)
+        << logged;
+}
+
 TEST_F(Zav3ctl, EveryOtherErrorPathHasItsStatusAndSendsNothing) {
     struct Case {
         std::vector<std::string> args;

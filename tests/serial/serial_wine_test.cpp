@@ -8,7 +8,9 @@
 #include "sections/gui/watched_sections.h"
 #include "wine_com_port.h"
 
+#include "link/child_process.h"
 #include "link/phone_link.h"
+#include "link/wine_server.h"
 #include "sections/section_table.h"
 #include "sections/slot_map.h"
 #include "serial/line_client.h"
@@ -21,9 +23,18 @@
 #include <QPushButton>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -226,6 +237,105 @@ TEST_F(SerialLineUnderWine, Zav3ctlBacksUpAndRestoresOverTheLine) {
 
     for (const auto& [name, bytes] : saved)
         EXPECT_EQ(readBytes(memory / name), bytes) << name;
+}
+
+// Every process whose controlling terminal is the device ("pts/3" for /dev/pts/3), as ps names
+// them.
+std::vector<std::string> processesWithTerminal(const std::string& device) {
+    const std::string terminal = device.substr(std::string("/dev/").size());
+    std::vector<std::string> found;
+    FILE* ps = ::popen("ps -e -o tty=,pid=,comm=", "r");
+    if (!ps)
+        return {"(ps did not run)"};
+    char text[512];
+    while (std::fgets(text, sizeof text, ps)) {
+        std::istringstream fields(text);
+        std::string tty;
+        if (fields >> tty && tty == terminal)
+            found.push_back(text);
+    }
+    ::pclose(ps);
+    return found;
+}
+
+// The line's far end dies in the middle of a backup. Wine's server opens the device for the
+// library; had the device become its controlling terminal, the server would get SIGHUP and
+// write megabytes of its state on zav3ctl's terminal. zav3ctl says what happened in its own
+// lines only, and what Wine says goes to the log.
+TEST_F(SerialLineUnderWine, APulledCableMidBackupLeavesTheTerminalToZav3ctlAlone) {
+    startLine({"--baud=115200"});
+    fs::copy_file(ZAV3CTL_PROGRAM, program / "zav3ctl");
+    fs::copy_file(fs::path(BRIDGE32_DIR) / "gbp-bridge32.exe", program / "gbp-bridge32.exe");
+    const std::string backup = temp.file("backup");
+    const std::string errors = temp.file("errors.txt");
+    std::vector<std::string> settings;
+    for (const std::string& setting : mergedEnvironment(
+             {"WINEPREFIX=" SERIAL_WINE_PREFIX, "HOME=" + temp.path().string(),
+              "XDG_CONFIG_HOME=" + temp.file("config"), "XDG_STATE_HOME=" + temp.file("state")}))
+        if (setting.rfind("WINEDEBUG=", 0) != 0) // as an owner runs it
+            settings.push_back(setting);
+    std::vector<char*> environment;
+    for (std::string& setting : settings)
+        environment.push_back(setting.data());
+    environment.push_back(nullptr);
+    const std::string command = (program / "zav3ctl").string();
+    std::vector<char*> arguments{const_cast<char*>(command.c_str()), const_cast<char*>("backup"),
+                                 const_cast<char*>(backup.c_str()), nullptr};
+    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(err, 0);
+    const pid_t zav3ctl = ::fork();
+    ASSERT_GE(zav3ctl, 0);
+    if (zav3ctl == 0) {
+        // A session of its own, led by zav3ctl and without a terminal, as from a desktop's
+        // menu: a process of it that opens a terminal first could take it as its own.
+        ::setsid();
+        ::dup2(err, STDERR_FILENO);
+        ::execve(arguments[0], arguments.data(), environment.data());
+        ::_exit(127);
+    }
+    ::close(err);
+    // Some sections are saved: the library has the device open.
+    const auto saving = Clock::now();
+    auto saved = [&] {
+        std::error_code error;
+        int files = 0;
+        for (fs::directory_iterator entry(backup, error), end; !error && entry != end;
+             entry.increment(error))
+            files += entry->path().extension() == ".bin";
+        return files;
+    };
+    while (saved() < 3 && secondsSince(saving) < 120)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GE(saved(), 3) << "the backup did not get under way";
+    const auto server = wineServerOf(SERIAL_WINE_PREFIX);
+    ASSERT_TRUE(server) << "no wineserver serves the prefix";
+    EXPECT_FALSE(leadsASession(*server));
+    const std::vector<std::string> none;
+    EXPECT_EQ(processesWithTerminal(linePhone->path()), none);
+
+    linePhone->pullCable();
+    int status = 0;
+    const auto pulled = Clock::now();
+    while (::waitpid(zav3ctl, &status, WNOHANG) == 0 && secondsSince(pulled) < 60)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (secondsSince(pulled) >= 60) {
+        ::kill(zav3ctl, SIGKILL);
+        ::waitpid(zav3ctl, &status, 0);
+        FAIL() << "zav3ctl did not end after the cable was pulled";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_EQ(processesWithTerminal(linePhone->path()), none);
+    const std::string said = readFileText(errors);
+    EXPECT_LT(said.size(), 1000u) << said.substr(0, 1000);
+    std::istringstream lines(said);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_EQ(line.rfind("zav3ctl: ", 0), 0u) << line;
+    }
+    EXPECT_GE(count, 1);
+    EXPECT_TRUE(fs::exists(temp.path() / "state" / "zav3manager" / "zav3manager.log"));
 }
 
 // Wire time: the frame bytes both ways at 11 520 bytes/s, 115200 baud with 8N1.

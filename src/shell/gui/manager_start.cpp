@@ -38,6 +38,7 @@ std::unique_ptr<TForm1> startManager(DialogService& dialogs, const std::string& 
             // An owner sends this with a report: every link call on stderr, nothing else changed.
             if (traceRequestedByEnvironment())
                 link.setObserver(linkTraceTo(std::cerr));
+            link.setLog({logPath, "zav3manager"});
             if (bindLinkLibrary(link, linkLibraryFolders(programDir)))
                 return true;
             const std::string report = unboundLibraryReport(link.attempts());

@@ -1,0 +1,43 @@
+// The manager logs each "Can't Init GPB Mode" with the port in the user's state folder, where
+// an owner who started it from the desktop menu finds it; the box keeps its text.
+
+#include "scripted_dialogs.h"
+#include "shell/gui/main_form.h"
+#include "shell/gui/manager_start.h"
+#include "temp_folder.h"
+
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ManagerGbpModeLog, ARefusedGbpModeIsLoggedWithThePort) {
+    TempFolder temp;
+    ScopedEnvironment phone("GBP_PHONE_DIR", temp.file("phone-nvm").c_str());
+    const fs::path program = temp.path() / "program";
+    fs::create_directories(program);
+    fs::copy_file(fs::path(BRIDGE_DIR) / "libgbp.so", program / "libgbp.so");
+    const fs::path log = temp.path() / "state" / "zav3manager.log";
+    ScriptedDialogs dialogs;
+    std::ostringstream errors;
+    const auto form =
+        startManager(dialogs, (program / "zav3manager").string(), errors, log.string());
+    ASSERT_TRUE(form);
+    // The emulated phone answers on COM1 only.
+    form->ComboBox1->setCurrentIndex(1);
+    ASSERT_EQ(form->selectedPort(), 2);
+    form->Button1Click();
+    EXPECT_EQ(dialogs.messages, (std::vector<ShownMessage>{{"Can't Init GPB Mode", "ERROR"}}));
+    const std::string logged = readFileText(log);
+    EXPECT_NE(logged.find(" zav3manager: Can't Init GPB Mode on COM2: InitGBPMode answered -4\n"),
+              std::string::npos)
+        << logged;
+}
+
+} // namespace

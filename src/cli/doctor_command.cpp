@@ -122,6 +122,8 @@ int runDoctorWith(CliContext& c, const DoctorSetup& setup) {
     if (const auto mapping = c.line.value("--map"))
         return mapComPort(*mapping, setup, c.out);
     const int port = portOf(c);
+    // The walk ends with InitGBPMode on the port: not while another program talks to the phone.
+    c.holdPort(port);
     Walk walk(c.out);
     PhoneLink link;
     link.setBridgeWait(setup.bridgeWait);

@@ -1,10 +1,8 @@
 #include "cli/wine_setup.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #if !defined(_WIN32)
-#include <pwd.h>
 #include <unistd.h>
 #endif
 
@@ -12,24 +10,6 @@ namespace fs = std::filesystem;
 
 std::string wineLoaderIn(const std::string& loaderFolder, DllMachine machine) {
     return (fs::path(loaderFolder) / (machine == DllMachine::I386 ? "wine" : "wine64")).string();
-}
-
-bool winePrefixFromEnvironment() {
-    const char* prefix = std::getenv("WINEPREFIX");
-    return prefix && prefix[0] != '\0';
-}
-
-std::string winePrefix() {
-    if (winePrefixFromEnvironment())
-        return std::getenv("WINEPREFIX");
-    const char* home = std::getenv("HOME");
-#if !defined(_WIN32)
-    if (!home || home[0] == '\0') {
-        const passwd* user = ::getpwuid(::getuid());
-        home = user ? user->pw_dir : nullptr;
-    }
-#endif
-    return (fs::path(home ? home : "") / ".wine").string();
 }
 
 bool isRunnable(const std::string& path) {

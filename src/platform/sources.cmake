@@ -9,4 +9,9 @@ list(APPEND ZAV_CORE_SOURCES
   src/platform/state_log.cpp
   src/platform/message_captions.cpp
   src/platform/sha256.cpp
+  src/platform/lock_file.cpp
+  src/platform/lock_places.cpp
 )
+if(NOT WIN32)
+  list(APPEND ZAV_CORE_SOURCES src/platform/device_lock.cpp)
+endif()

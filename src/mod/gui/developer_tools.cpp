@@ -43,7 +43,10 @@ void TForm1::Button9Click() {
 }
 
 void TForm1::ButtonCli() {
-    // Straight to the link: the erase needs no GBP mode, and its answer is not looked at.
+    // Straight to the link: the erase needs no GBP mode, and its answer is not looked at. It is
+    // a command all the same: never while another program talks to the phone.
+    if (!holdUserPort(*this))
+        return;
     link_.ClearNVMFile(ScratchGroup, ScratchSlot);
     setStatusText(CommandTexts::Erased);
 }

@@ -10,9 +10,9 @@
 #include "link/library_search.h"
 #include "link/link_trace.h"
 #include "platform/file_io.h"
+#include "sections/section_table.h"
 #include "platform/ini_file.h"
 #include "platform/zav_error.h"
-#include "sections/section_table.h"
 #include "shell/settings_keys.h"
 #include "shell/slot_range_settings.h"
 #include "transfer/firmware_targets.h"
@@ -29,9 +29,9 @@ constexpr const char* VersionText = "zav3ctl (ZAV3 Manager) " ZAV_VERSION;
 using CommandRun = int (*)(CliContext&);
 
 const std::map<std::string, CommandRun> CommandRuns = {
-    {"list", runList},       {"read", runRead},       {"write", runWrite},
-    {"erase", runErase},     {"convert", runConvert}, {"backup", runBackup},
-    {"restore", runRestore}, {"verify", runVerify},   {"doctor", runDoctor},
+    {"list", runList},       {"read", runRead},     {"write", runWrite},     {"erase", runErase},
+    {"convert", runConvert}, {"backup", runBackup}, {"restore", runRestore}, {"verify", runVerify},
+    {"doctor", runDoctor},
 };
 
 // The manager's settings file, read once: the one given, which must be there, or the one the
@@ -128,7 +128,7 @@ int runZav3ctl(const std::vector<std::string>& args, const CliEnvironment& envir
         return ExitUsage;
     }
     if (line.help || line.version) {
-        environment.out << (line.version           ? std::string(VersionText) + "\n"
+        environment.out << (line.version ? std::string(VersionText) + "\n"
                             : line.command.empty() ? usageText()
                                                    : commandUsage(line.command));
         return checkedOutput(environment.out, err, ExitSuccess);

@@ -27,7 +27,8 @@ class DeviceLock {};
 PortLock::~PortLock() = default;
 
 std::string PortLock::lockPath(int port) {
-    return (fs::path(portLockFolder()) / (comPortName(port) + ".lock")).string();
+    // Not "COM1.lock": on Windows that name is the serial port itself, whatever follows the dot.
+    return (fs::path(portLockFolder()) / ("port-" + comPortName(port) + ".lock")).string();
 }
 
 std::unique_ptr<PortLock> PortLock::take(int port, const std::string& program, bool underWine,

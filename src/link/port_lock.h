@@ -36,7 +36,7 @@ public:
     static std::unique_ptr<PortLock> take(int port, const std::string& program, bool underWine,
                                           std::string& refusal);
 
-    // The port's lock file: COM1.lock in the lock folder.
+    // The port's lock file: port-COM1.lock in the lock folder.
     static std::string lockPath(int port);
 
 private:

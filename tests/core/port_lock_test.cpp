@@ -35,7 +35,7 @@ using Holder = LockHolderProcess;
 
 TEST(LockFile, ASecondTakerIsRefusedAndToldWhoHoldsItUntilTheHolderLetsGo) {
     TempFolder temp;
-    const std::string path = temp.file("COM1.lock");
+    const std::string path = temp.file("port-COM1.lock");
     const LockHolder first{"zav3ctl", currentProcessId()};
     LockFile::Attempt held = LockFile::take(path, first);
     ASSERT_TRUE(held.lock) << held.failure;
@@ -130,12 +130,12 @@ TEST(PortLock, LivesInTheUsersRuntimeFolderClosedToOthers) {
     TempFolder temp;
     const ScopedEnvironment noOverride(LockFolderVariable, nullptr);
     const ScopedEnvironment runtime("XDG_RUNTIME_DIR", temp.path().c_str());
-    EXPECT_EQ(PortLock::lockPath(2), temp.file("zav3manager/COM2.lock"));
+    EXPECT_EQ(PortLock::lockPath(2), temp.file("zav3manager/port-COM2.lock"));
     std::string refusal;
     const auto held = PortLock::take(2, "zav3ctl", false, refusal);
     ASSERT_TRUE(held) << refusal;
     EXPECT_EQ(modeOf(temp.path() / "zav3manager"), 0700u);
-    EXPECT_EQ(readFileText(temp.path() / "zav3manager/COM2.lock"),
+    EXPECT_EQ(readFileText(temp.path() / "zav3manager/port-COM2.lock"),
               std::to_string(currentProcessId()) + " zav3ctl\n");
 
     // A runtime folder that is no absolute path is none: the system's, or one in /tmp.

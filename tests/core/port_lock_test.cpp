@@ -147,6 +147,15 @@ TEST(PortLock, LivesInTheUsersRuntimeFolderClosedToOthers) {
         << fallback;
 }
 
+TEST(PortLock, WithoutAFolderForItsLockThePortIsNotTakenAndTheRefusalSaysWhy) {
+    TempFolder temp;
+    writeFileText(temp.path() / "locks", "");
+    const ScopedEnvironment locks(LockFolderVariable, temp.file("locks").c_str());
+    std::string refusal;
+    EXPECT_FALSE(PortLock::take(1, "zav3ctl", false, refusal));
+    EXPECT_EQ(refusal, "Cannot lock COM1: " + temp.file("locks") + ": not a folder");
+}
+
 TEST(PortLock, AFolderThatIsNotTheUsersAloneIsNeverUsed) {
     TempFolder temp;
     std::string failure;

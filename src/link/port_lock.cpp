@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <system_error>
 
+#if !defined(_WIN32)
+#include "platform/device_lock.h"
+#endif
+
 namespace fs = std::filesystem;
 
 std::string portInUseText(int port, const LockHolder& holder) {
@@ -20,8 +24,6 @@ std::string portInUseText(int port, const LockHolder& holder) {
 #if defined(_WIN32)
 // No device locks on Windows, whose serial ports are opened by one program at a time anyway.
 class DeviceLock {};
-#else
-#include "platform/device_lock.h"
 #endif
 
 PortLock::~PortLock() = default;

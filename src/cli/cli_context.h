@@ -4,6 +4,7 @@
 #include "cli/command_line.h"
 #include "cli/sent_writes.h"
 #include "link/phone_session.h"
+#include "link/port_lock.h"
 #include "sections/slot_map.h"
 
 #include <functional>
@@ -37,12 +38,19 @@ public:
     ProgramLog log;                         // the program's log; none under test
     SentWrites sent;                        // what went over the link, once it is bound
 
-    // The session with the bound link. Raises PhoneUnavailable when no library can be bound
-    // (after saying where it looked).
+    // The session with the bound link, the port held first. Raises PhoneUnavailable when the
+    // port is another program's or no library can be bound (after saying which, or where it
+    // looked).
     PhoneSession phone();
+
+    // Holds the port until the command is over, before anything is bound or sent. Raises
+    // PhoneUnavailable when another program holds it (after saying which).
+    void holdPort(int port);
 
 private:
     Binder bind_;
+    // Let go of only after the link: a bridge that is ending may still have the port open.
+    PortHolds ports_{"zav3ctl"};
     PhoneLink link_;
     bool bound_ = false;
 };

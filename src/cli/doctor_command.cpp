@@ -8,6 +8,7 @@
 #include "link/library_search.h"
 
 #if !defined(_WIN32)
+#include "link/wine_com_ports.h"
 #include "link/wine_server.h"
 #endif
 
@@ -136,6 +137,8 @@ int runDoctorWith(CliContext& c, const DoctorSetup& setup) {
     if (const auto mapping = c.line.value("--map"))
         return mapComPort(*mapping, setup, c.log, c.out);
     const int port = portOf(c);
+    // The walk ends with InitGBPMode on the port: not while another program talks to the phone.
+    c.holdPort(port);
     Walk walk(c.out);
     PhoneLink link;
     link.setBridgeWait(setup.bridgeWait);

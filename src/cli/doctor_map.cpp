@@ -2,12 +2,36 @@
 #include "cli/doctor_checks.h"
 #include "cli/doctor_command.h"
 #include "cli/exit_status.h"
+#include "cli/number_text.h"
 #include "cli/root_command.h"
+#include "cli/wine_setup.h"
 #include "cli/wine_tools.h"
 #include "link/child_process.h"
 
+#include <cctype>
+#include <cstdlib>
+#include <thread>
+
+ComPortMapping parseComPortMapping(const std::string& text) {
+    const std::size_t equals = text.find('=');
+    const std::string name = text.substr(0, equals);
+    std::string head = name.substr(0, 3);
+    for (char& c : head)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto port = head == "com" ? decimalIn(name.substr(3), 1, HighestComPort) : std::nullopt;
+    if (equals == std::string::npos || !port)
+        throw UsageError("--map takes COMn=DEVICE with n from 1 to 256 (COM1=/dev/ttyUSB0), not '" +
+                         text + "'");
+    const std::string device = text.substr(equals + 1);
+    if (device.empty() || device[0] != '/')
+        throw UsageError("--map needs the device as an absolute path (COM1=/dev/ttyUSB0), not '" +
+                         device + "'");
+    return {*port, device};
+}
+
 #if !defined(_WIN32)
 
+#include "link/wine_com_ports.h"
 #include "link/wine_loader.h"
 #include "link/wine_server.h"
 

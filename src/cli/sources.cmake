@@ -13,7 +13,6 @@ set(ZAV_CLI_SOURCES
   src/cli/backup_manifest.cpp
   src/cli/bounded_run.cpp
   src/cli/cli_user.cpp
-  src/cli/com_port_mapping.cpp
   src/cli/command_line.cpp
   src/cli/device_access.cpp
   src/cli/doctor_checks.cpp

@@ -1,6 +1,5 @@
 #include "cli/wine_setup.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #if !defined(_WIN32)
@@ -11,11 +10,6 @@ namespace fs = std::filesystem;
 
 std::string wineLoaderIn(const std::string& loaderFolder, DllMachine machine) {
     return (fs::path(loaderFolder) / (machine == DllMachine::I386 ? "wine" : "wine64")).string();
-}
-
-bool winePrefixFromEnvironment() {
-    const char* prefix = std::getenv("WINEPREFIX");
-    return prefix && prefix[0] != '\0';
 }
 
 bool isRunnable(const std::string& path) {

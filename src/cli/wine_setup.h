@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/pe_image.h"
+#include "link/wine_com_ports.h"
 
 #include <string>
 
@@ -12,10 +13,6 @@ inline constexpr const char* WineLoaderFolder = "/usr/lib/wine";
 
 // The loader in the folder that runs programs of the library's width.
 std::string wineLoaderIn(const std::string& loaderFolder, DllMachine machine);
-
-// Whether the prefix (winePrefix() of link/wine_server.h) comes from $WINEPREFIX rather than the
-// default.
-bool winePrefixFromEnvironment();
 
 // Whether the file is a program this user may run.
 bool isRunnable(const std::string& path);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #if !defined(_WIN32)
+#include "link/wine_com_ports.h"
 #include "link/wine_loader.h"
 #include "link/wine_output.h"
 #include "link/wine_server.h"

@@ -89,9 +89,20 @@ std::optional<int> firmwareTargetFromSettings(const IniFile& settings) {
 
 } // namespace
 
+void CliContext::holdPort(int port) {
+    // A library through Wine may reach the port as a serial device of this machine, which is
+    // locked as well.
+    if (const auto refusal =
+            ports_.hold(port, bindingRunsUnderWine(linkLibraryFolders(programDir)))) {
+        user.say("zav3ctl: " + printableText(*refusal));
+        throw PhoneUnavailable{};
+    }
+}
+
 PhoneSession CliContext::phone() {
     if (!bound_) {
         link_.setLog(log);
+        holdPort(user.port());
         if (!bind_(link_)) {
             user.say(std::string("zav3ctl: ") + UnableToOpenGbpText +
                      ": no phone link library could be bound. Places tried:");

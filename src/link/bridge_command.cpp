@@ -6,6 +6,7 @@
 #include "platform/program_layout.h"
 
 #if !defined(_WIN32)
+#include "link/wine_com_ports.h"
 #include "link/wine_server.h"
 #endif
 

@@ -2,7 +2,18 @@
 
 #include "platform/message_captions.h"
 
+bool holdUserPort(CommandUser& user) {
+    const auto refusal = user.holdPort(user.port());
+    if (refusal)
+        user.message(*refusal, ErrorCaption);
+    return !refusal;
+}
+
 bool enterGbpMode(const PhoneSession& session) {
+    if (!holdUserPort(session.user)) {
+        session.user.commandOver();
+        return false;
+    }
     const int port = session.user.port();
     const int answer = session.link.InitGBPMode(port);
     if (answer == 0)

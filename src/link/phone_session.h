@@ -2,6 +2,7 @@
 
 #include "link/phone_link.h"
 
+#include <optional>
 #include <string>
 
 // Whoever started a phone command, as the command's steps see them: the manager's window with
@@ -19,6 +20,15 @@ public:
     // The port to enter GBP mode on, as chosen at the moment it is asked (1 = COM1).
     virtual int port() const = 0;
 
+    // Holds the port for this program until the command is over, so that no other program
+    // talks to the phone meanwhile (held already: nothing more to do). The text to show when
+    // another program holds it; nothing once it is held. A user that shares the phone with no
+    // other program holds nothing.
+    virtual std::optional<std::string> holdPort(int port) {
+        (void)port;
+        return std::nullopt;
+    }
+
     // A probe has changed what the user is shown of the sections: show it now, while the
     // command goes on.
     virtual void sectionsChanged() {}
@@ -35,7 +45,12 @@ struct PhoneSession {
     CommandUser& user;
 };
 
-// Enters GBP mode on the user's port. On failure logs it with the port, shows "Can't Init GPB
-// Mode" and tells the user the command is over, since it ends there; GBP mode is then not to be
-// ended.
+// Holds the user's port for the rest of the command. When another program holds it, shows who
+// ("COM1 is in use by zav3ctl (process 1234)", "ERROR") and answers false: the command ends
+// there, before any call to the link.
+bool holdUserPort(CommandUser& user);
+
+// Holds the user's port, then enters GBP mode on it. On failure logs it with the port, shows
+// "Can't Init GPB Mode" (or who holds the port) and tells the user the command is over, since it ends there; GBP mode is
+// then not to be ended.
 bool enterGbpMode(const PhoneSession& session);

@@ -8,6 +8,8 @@ list(APPEND ZAV_CORE_SOURCES
   src/link/bridge_command.cpp
   src/link/loaded_library.cpp
   src/link/in_process_library.cpp
+  src/link/port_lock.cpp
+  src/link/wine_com_ports.cpp
 )
 if(WIN32)
   list(APPEND ZAV_CORE_SOURCES src/link/child_process_windows.cpp)

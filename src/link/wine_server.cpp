@@ -154,18 +154,6 @@ WineServerStart runningServer(long processId, const std::string& prefix) {
 
 } // namespace
 
-std::string winePrefix() {
-    const char* prefix = std::getenv("WINEPREFIX");
-    if (prefix && prefix[0] != '\0')
-        return prefix;
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] == '\0') {
-        const passwd* user = ::getpwuid(::getuid());
-        home = user ? user->pw_dir : nullptr;
-    }
-    return (fs::path(home ? home : "") / ".wine").string();
-}
-
 std::string wineServerBeside(const std::string& wine) {
     const fs::path beside = fs::path(wine).parent_path() / "wineserver";
     std::error_code error;

@@ -17,10 +17,6 @@
 // runs in a process group of its own so that a Ctrl-C meant for this program does not end it,
 // and ends by itself once the last Wine program of the prefix has, as Wine's own would.
 
-// The prefix Wine uses for this user, as a program started now inherits it: $WINEPREFIX, else
-// ~/.wine ($HOME, else the password database's home folder).
-std::string winePrefix();
-
 // The wineserver of the Wine that `wine` belongs to: the one beside it, else the one on the
 // PATH; empty when there is none.
 std::string wineServerBeside(const std::string& wine);

@@ -10,9 +10,11 @@ list(APPEND ZAV_CORE_SOURCES
   src/platform/state_log.cpp
   src/platform/message_captions.cpp
   src/platform/sha256.cpp
+  src/platform/lock_file.cpp
+  src/platform/lock_places.cpp
 )
 if(WIN32)
   list(APPEND ZAV_CORE_SOURCES src/platform/file_write_windows.cpp)
 else()
-  list(APPEND ZAV_CORE_SOURCES src/platform/file_write_posix.cpp)
+  list(APPEND ZAV_CORE_SOURCES src/platform/file_write_posix.cpp src/platform/device_lock.cpp)
 endif()

@@ -21,6 +21,7 @@ if [ "$width" = 32 ] && [ "${WINE32:-1}" = 0 ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir "$work/locks"
 export WINEDEBUG=-all
 
 fail() {
@@ -58,14 +59,17 @@ done
 run() {
     local side=$1 name=$2
     shift 2
-    local memory="$work/$side/memory" runner=()
+    local memory="$work/$side/memory" locks="$work/locks" runner=()
     if [ "$side" != linux ]; then
         memory=$(windows_path "$memory")
     fi
     if [[ ${program[$side]} == *.exe ]]; then
         runner=(wine)
+        locks=$(windows_path "$locks")
     fi
-    (cd "$work/$side" && GBP_PHONE_DIR="$memory" "${runner[@]}" "${program[$side]}" "$@") \
+    # The port locks are this run's own, so that runs at the same time never meet over COM1.
+    (cd "$work/$side" && GBP_PHONE_DIR="$memory" ZAV3_LOCK_DIR="$locks" "${runner[@]}" \
+        "${program[$side]}" "$@") \
         >"$work/$side.$name.out" 2>"$work/$side.$name.err" ||
         fail "$side: zav3ctl $* ended with status $?: $(cat "$work/$side.$name.err")"
 }
@@ -84,6 +88,34 @@ for side in "${sides[@]}"; do
     run $side restore restore backup --yes
     run $side after list
 done
+
+# One program at a time, Windows' way: while a slow backup of a zav3ctl.exe holds COM1, a list
+# is refused at once and told which process holds the port; the backup goes on whole.
+side=${sides[-1]}
+echo "speed = 30000" >"$work/$side/memory/phone.cfg"
+(cd "$work/$side" && GBP_PHONE_DIR=$(windows_path "$work/$side/memory") \
+    ZAV3_LOCK_DIR=$(windows_path "$work/locks") wine ./zav3ctl.exe backup slow) \
+    >/dev/null 2>"$work/slow.err" &
+slow=$!
+for _ in $(seq 300); do
+    [ -s "$work/locks/port-COM1.lock" ] && break
+    sleep 0.1
+done
+read -r holder name <"$work/locks/port-COM1.lock" || fail "the slow backup never held COM1"
+[ "$name" = zav3ctl ] || fail "the lock names $name, not zav3ctl"
+status=0
+(cd "$work/$side" && GBP_PHONE_DIR=$(windows_path "$work/$side/memory") \
+    ZAV3_LOCK_DIR=$(windows_path "$work/locks") wine ./zav3ctl.exe list) \
+    >"$work/refused.out" 2>"$work/refused.err" || status=$?
+[ "$status" = 1 ] || fail "$side: a list beside the backup ended with status $status"
+[ "$(tr -d '\r' <"$work/refused.err")" = "zav3ctl: COM1 is in use by zav3ctl (process $holder)" ] ||
+    fail "$side: a list beside the backup said: $(cat "$work/refused.err")"
+wait "$slow" || fail "$side: the backup beside the list failed: $(cat "$work/slow.err")"
+rm "$work/$side/memory/phone.cfg"
+for file in "$work/$side"/backup/*.bin; do
+    same "$file" "$work/$side/slow/$(basename "$file")" "$side: the slow backup's $(basename "$file")"
+done
+echo "$side: a second program was refused while a backup ran"
 
 for side in "${sides[@]:1}"; do
     l="$work/linux" w="$work/$side"

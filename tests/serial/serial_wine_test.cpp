@@ -6,11 +6,15 @@
 #include "line_phone_process.h"
 #include "manager_fixture.h"
 #include "sections/gui/watched_sections.h"
+#include "started_program.h"
 #include "wine_com_port.h"
 
 #include "link/child_process.h"
 #include "link/phone_link.h"
+#include "link/port_lock.h"
 #include "link/wine_server.h"
+#include "platform/device_lock.h"
+#include "platform/lock_places.h"
 #include "sections/section_table.h"
 #include "sections/slot_map.h"
 #include "serial/line_client.h"
@@ -336,6 +340,58 @@ TEST_F(SerialLineUnderWine, APulledCableMidBackupLeavesTheTerminalToZav3ctlAlone
     }
     EXPECT_GE(count, 1);
     EXPECT_TRUE(fs::exists(temp.path() / "state" / "zav3manager" / "zav3manager.log"));
+}
+
+// An owner starts a list in a second terminal while a backup runs: the list is refused at once,
+// and the backup goes on over the line undisturbed. The port's device is locked as well, so a
+// serial program that knows nothing of zav3ctl (minicom) keeps out, and keeps zav3ctl out.
+TEST_F(SerialLineUnderWine, ASecondProgramIsRefusedWhileABackupRunsAndTheBackupHoldsWhole) {
+    startLine({"--baud=115200"});
+    fs::copy_file(ZAV3CTL_PROGRAM, program / "zav3ctl");
+    fs::copy_file(fs::path(BRIDGE32_DIR) / "gbp-bridge32.exe", program / "gbp-bridge32.exe");
+    const std::vector<std::string> environment{"WINEPREFIX=" SERIAL_WINE_PREFIX,
+                                               "HOME=" + temp.path().string(),
+                                               "XDG_CONFIG_HOME=" + temp.file("config")};
+    const std::string zav3ctl = (program / "zav3ctl").string();
+    const fs::path backupFolder = temp.path() / "backup";
+    StartedProgram backup({zav3ctl, "backup", backupFolder.string()}, temp.path(), environment);
+    ASSERT_TRUE(backup.started());
+    const std::string holder = std::to_string(backup.processId());
+    const fs::path deviceLock =
+        fs::path(deviceLockFolder()) / DeviceLock::lockName(linePhone->path());
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (readFileText(deviceLock) != DeviceLock::processText(backup.processId()) &&
+           Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(readFileText(PortLock::lockPath(1)), holder + " zav3ctl\n");
+    ASSERT_EQ(readFileText(deviceLock), DeviceLock::processText(backup.processId()))
+        << "the backup holds the port's device too";
+
+    StartedProgram list({zav3ctl, "list"}, temp.path(), environment);
+    const auto listStart = Clock::now();
+    EXPECT_EQ(list.wait(), 1);
+    EXPECT_LT(secondsSince(listStart), 5.0) << "refused at once";
+    EXPECT_EQ(list.errors(), "zav3ctl: COM1 is in use by zav3ctl (process " + holder + ")\n");
+    EXPECT_EQ(list.output(), "");
+
+    ASSERT_EQ(backup.wait(), 0) << backup.errors();
+    EXPECT_FALSE(fs::exists(deviceLock)) << "let go with the port";
+    StartedProgram verify({zav3ctl, "verify", backupFolder.string()}, temp.path(), environment);
+    EXPECT_EQ(verify.wait(), 0) << verify.errors();
+    for (const auto& entry : fs::directory_iterator(memory)) {
+        if (entry.path().extension() == ".bin") {
+            EXPECT_EQ(readBytes(backupFolder / entry.path().filename()), readBytes(entry.path()))
+                << entry.path().filename();
+        }
+    }
+
+    // A program of another kind holding the device, as minicom would.
+    DeviceLock::Attempt minicom = DeviceLock::take(deviceLockFolder(), linePhone->path());
+    ASSERT_TRUE(minicom.lock) << minicom.failure;
+    StartedProgram refused({zav3ctl, "list"}, temp.path(), environment);
+    EXPECT_EQ(refused.wait(), 1);
+    EXPECT_EQ(refused.errors(), "zav3ctl: COM1 is in use by " + processName(currentProcessId()) +
+                                    " (process " + std::to_string(currentProcessId()) + ")\n");
 }
 
 // Wire time: the frame bytes both ways at 11 520 bytes/s, 115200 baud with 8N1.

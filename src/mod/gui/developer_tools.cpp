@@ -45,7 +45,10 @@ void TForm1::Button9Click() {
 
 void TForm1::ButtonCli() {
     // Straight to the link, without GBP mode; an erase the link refuses is checked as Clear
-    // checks its own, and only a section that is gone says "Erased!".
+    // checks its own, and only a section that is gone says "Erased!". It is a command all the
+    // same: never while another program talks to the phone.
+    if (!holdUserPort(*this))
+        return;
     if (eraseWithoutGbpMode(session(), {ScratchGroup, ScratchSlot}))
         setStatusText(CommandTexts::Erased);
 }

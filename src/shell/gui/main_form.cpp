@@ -206,12 +206,25 @@ std::string TForm1::statusText() const {
 }
 
 void TForm1::runGuarded(const std::function<void()>& handler, ErrorReopensMenu reopens) {
+    // The ports are let go however the handler ends: another program may use them then.
+    struct HandlerScope {
+        TForm1& form;
+        explicit HandlerScope(TForm1& owner) : form(owner) { ++form.handlerDepth_; }
+        ~HandlerScope() {
+            if (--form.handlerDepth_ == 0)
+                form.ports_.releaseAll();
+        }
+    } scope(*this);
     // Nothing may cross the event loop: every error ends here, in the error box.
     try {
         handler();
     } catch (...) {
         endAfterError(shownErrorText(std::current_exception()), reopens);
     }
+}
+
+std::optional<std::string> TForm1::holdPort(int port) {
+    return ports_.hold(port, linkRunsUnderWine(link_));
 }
 
 void TForm1::endAfterError(const std::string& text, ErrorReopensMenu reopens) {

@@ -2,6 +2,7 @@
 
 #include "link/phone_link.h"
 #include "link/phone_session.h"
+#include "link/port_lock.h"
 #include "platform/file_io.h"
 #include "platform/gui/draw_grid.h"
 #include "sections/section_probe.h"
@@ -48,6 +49,8 @@ public:
     void status(const std::string& text) override { setStatusText(text); }
     void message(const std::string& text, const std::string& caption) override;
     int port() const override { return selectedPort(); }
+    // Held from the command's first call to the link until its handler returns.
+    std::optional<std::string> holdPort(int port) override;
     void sectionsChanged() override { repaintGrid(); }
     // The context menu opens only while no phone command runs (LinkIdle).
     void commandRunning() override;
@@ -62,6 +65,8 @@ public:
     enum class ErrorReopensMenu { Yes, No };
 
     // Runs a handler; an error it raises is shown in a message box and the program goes on.
+    // The ports the handler held are let go when it returns (when the outermost one returns, for
+    // a handler that a command runs inside another: the preferences read by a library upload).
     void runGuarded(const std::function<void()>& handler,
                     ErrorReopensMenu reopens = ErrorReopensMenu::Yes);
 
@@ -165,6 +170,8 @@ private:
     DialogService& dialogs_;
     LinkBinder bindLink_;
     std::string settingsPath_;
+    PortHolds ports_{"zav3manager"};
+    int handlerDepth_ = 0;
     PhoneLink link_;
     bool shownOnce_ = false;
     // Where the frame was asked to be, until a window manager has framed the window.

@@ -1,12 +1,15 @@
-#include "cli/com_port_mapping.h"
-
-#include "cli/exit_status.h"
-#include "cli/number_text.h"
+#include "link/wine_com_ports.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#if !defined(_WIN32)
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -72,22 +75,6 @@ std::optional<std::string> valueOf(const std::string& line, const std::string& n
 
 } // namespace
 
-ComPortMapping parseComPortMapping(const std::string& text) {
-    const std::size_t equals = text.find('=');
-    const std::string name = text.substr(0, equals);
-    const auto port = lowered(name).rfind("com", 0) == 0
-                          ? decimalIn(name.substr(3), 1, HighestComPort)
-                          : std::nullopt;
-    if (equals == std::string::npos || !port)
-        throw UsageError("--map takes COMn=DEVICE with n from 1 to 256 (COM1=/dev/ttyUSB0), not '" +
-                         text + "'");
-    const std::string device = text.substr(equals + 1);
-    if (device.empty() || device[0] != '/')
-        throw UsageError("--map needs the device as an absolute path (COM1=/dev/ttyUSB0), not '" +
-                         device + "'");
-    return {*port, device};
-}
-
 std::string comPortName(int port) {
     return "COM" + std::to_string(port);
 }
@@ -127,4 +114,28 @@ std::optional<std::string> registryComPort(const std::string& prefix, int port) 
         }
     }
     return device;
+}
+
+std::optional<std::string> wineComPortDevice(const std::string& prefix, int port) {
+    if (auto device = registryComPort(prefix, port))
+        return device;
+    return dosDeviceTarget(prefix, port);
+}
+
+bool winePrefixFromEnvironment() {
+    const char* prefix = std::getenv("WINEPREFIX");
+    return prefix && prefix[0] != '\0';
+}
+
+std::string winePrefix() {
+    if (winePrefixFromEnvironment())
+        return std::getenv("WINEPREFIX");
+    const char* home = std::getenv("HOME");
+#if !defined(_WIN32)
+    if (!home || home[0] == '\0') {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+#endif
+    return (fs::path(home ? home : "") / ".wine").string();
 }

@@ -1,0 +1,41 @@
+// Holds a lock as another program would, for the tests that need one held by another process:
+//   lock_holder port PORT NAME       the port's lock, for a program of that name
+//   lock_holder device FOLDER DEVICE the serial device's lock in that folder
+// Prints "held" once it holds the lock (or "refused: ..." and ends with 1), then keeps it until
+// its input ends or it is killed.
+
+#include "link/port_lock.h"
+#include "platform/device_lock.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 4)
+        return 2;
+    const std::string kind = argv[1];
+    std::unique_ptr<PortLock> port;
+    std::unique_ptr<DeviceLock> device;
+    std::string refusal;
+    if (kind == "port") {
+        port = PortLock::take(std::atoi(argv[2]), argv[3], false, refusal);
+    } else if (kind == "device") {
+        DeviceLock::Attempt attempt = DeviceLock::take(argv[2], argv[3]);
+        device = std::move(attempt.lock);
+        refusal = attempt.failure.empty() ? "held by another" : attempt.failure;
+    } else {
+        return 2;
+    }
+    if (!port && !device) {
+        std::printf("refused: %s\n", refusal.c_str());
+        return 1;
+    }
+    std::printf("held\n");
+    std::fflush(stdout);
+    char c = 0;
+    while (std::fread(&c, 1, 1, stdin) == 1) {
+    }
+    return 0;
+}

@@ -1,0 +1,135 @@
+#include "started_program.h"
+
+#include "temp_folder.h"
+
+#include <cerrno>
+#include <csignal>
+#include <map>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::vector<std::string> overlaid(const std::vector<std::string>& settings) {
+    std::map<std::string, std::string> byName;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string text = *entry;
+        byName[text.substr(0, text.find('='))] = text;
+    }
+    for (const std::string& setting : settings)
+        byName[setting.substr(0, setting.find('='))] = setting;
+    std::vector<std::string> merged;
+    for (const auto& [name, text] : byName)
+        merged.push_back(text);
+    return merged;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> result;
+    for (std::string& text : texts)
+        result.push_back(text.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+int numberOfNextRun() {
+    static int runs = 0;
+    return ++runs;
+}
+
+} // namespace
+
+StartedProgram::StartedProgram(const std::vector<std::string>& command,
+                               const std::filesystem::path& folder,
+                               const std::vector<std::string>& environment) {
+    const std::string name = "program" + std::to_string(numberOfNextRun());
+    outputFile_ = folder / (name + ".out");
+    errorFile_ = folder / (name + ".err");
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    std::vector<std::string> arguments = command;
+    std::vector<std::string> settings = overlaid(environment);
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(settings);
+    pid_t child = -1;
+    const int spawned =
+        ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[0]);
+    input_ = pipeEnds[1];
+    if (spawned == 0)
+        pid_ = child;
+}
+
+StartedProgram::~StartedProgram() {
+    closeInput();
+    if (started() && !ended_) {
+        signal(SIGKILL);
+        wait();
+    }
+}
+
+bool StartedProgram::waitForOutput(const std::string& text, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (started()) {
+        if (output().find(text) != std::string::npos)
+            return true;
+        int status = 0;
+        if (!ended_ && ::waitpid(static_cast<pid_t>(pid_), &status, WNOHANG) == pid_) {
+            ended_ = true;
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+        }
+        if (ended_ || std::chrono::steady_clock::now() > deadline)
+            return output().find(text) != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+int StartedProgram::wait() {
+    if (!started() || ended_)
+        return status_;
+    int status = 0;
+    while (::waitpid(static_cast<pid_t>(pid_), &status, 0) < 0) {
+        if (errno != EINTR)
+            return status_;
+    }
+    ended_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    return status_;
+}
+
+void StartedProgram::signal(int number) {
+    if (started() && !ended_)
+        ::kill(static_cast<pid_t>(pid_), number);
+}
+
+void StartedProgram::closeInput() {
+    if (input_ >= 0)
+        ::close(input_);
+    input_ = -1;
+}
+
+std::string StartedProgram::output() const {
+    std::error_code error;
+    return std::filesystem::exists(outputFile_, error) ? readFileText(outputFile_) : std::string();
+}
+
+std::string StartedProgram::errors() const {
+    std::error_code error;
+    return std::filesystem::exists(errorFile_, error) ? readFileText(errorFile_) : std::string();
+}

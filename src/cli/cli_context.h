@@ -37,17 +37,29 @@ public:
     SentWrites sent;                        // what went over the link, once it is bound
 
     // The session with the bound link. Raises PhoneUnavailable when no library can be bound
-    // (after saying where it looked).
+    // (after saying where it looked). Until the command's first write or erase, a stop that
+    // was asked for keeps it from being made and raises StoppedBeforeChange.
     PhoneSession phone();
 
 private:
+    void beforeChange();
+
     Binder bind_;
     PhoneLink link_;
     bool bound_ = false;
+    bool changed_ = false; // a write or an erase has been sent
 };
 
 // No link library could be bound; the places tried have been said.
 struct PhoneUnavailable {};
+
+// Standard output failed while a command still had lines to print (a full disk, or a reader
+// that went away): the command ends there, its GBP mode period closed on the way out.
+struct StandardOutputFailed {};
+inline void requireOutput(const std::ostream& out) {
+    if (!out)
+        throw StandardOutputFailed{};
+}
 
 int runList(CliContext& c);
 int runRead(CliContext& c);

@@ -18,6 +18,8 @@ struct CliEnvironment {
     bool inputIsTerminal = false;
     bool errorIsTerminal = false;
     std::function<bool(PhoneLink& link)> bind = {};
+    // Whether standard output failed because nothing reads it any more (a closed pipe).
+    std::function<bool()> outputReaderGone = {};
 };
 
 // Runs one command line (args[0] is the program's name); the exit status.

@@ -88,6 +88,11 @@ public:
     // answer); none by default.
     void setObserver(LinkObserver observer) { observer_ = std::move(observer); }
 
+    // Runs before each call that changes the phone (a write or an erase) is made, and may raise
+    // to keep it from being made: a command that is asked to stop before its first change then
+    // ends with the phone as it was. None by default.
+    void setBeforeChange(std::function<void()> check) { beforeChange_ = std::move(check); }
+
     // The platform's own name of the library: libgbp.so, gbp.dll or libgbp.dylib.
     static std::string libraryFileName();
 
@@ -100,6 +105,7 @@ private:
     std::vector<Attempt> attempts_;
     std::chrono::milliseconds bridgeWait_{60000};
     LinkObserver observer_;
+    std::function<void()> beforeChange_;
 };
 
 extern const char* const UnableToOpenGbpText; // "Unable to open GPB.DLL"

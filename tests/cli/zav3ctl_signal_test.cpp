@@ -100,7 +100,7 @@ TEST_F(Zav3ctlSignals, HangupAndQuitDuringEachStepOfConvert) {
             for (const auto& entry : fs::directory_iterator(pristine))
                 fs::copy_file(entry.path(), memory / entry.path().filename(),
                               fs::copy_options::overwrite_existing);
-            writeFileText(memory / "phone.cfg", "speed = 24000\n"); // 0.4 s a transfer
+            writeFileText(memory / "phone.cfg", "speed = 16000\n"); // 0.6 s a transfer
             const std::string copy = temp.file("copy.prg");
             fs::remove(copy);
             fs::remove(copy + ".orig");

@@ -10,7 +10,8 @@
 
 // A backup folder checked without the phone: the manifest whole (its closing count there), every
 // file it names there with its size and SHA-256, no section file it does not name, no marker of
-// a stopped backup, and the SHA256SUMS file, when there is one, matching every file it lists.
+// a stopped backup, and the SHA256SUMS file listing exactly the manifest's files and the manifest
+// itself, once each, and matching every one.
 struct CheckedBackup {
     std::vector<std::pair<ManifestEntry, Bytes>> sections; // in manifest order, when whole
     std::vector<std::string> problems;                      // one sentence each; none when whole

@@ -87,14 +87,15 @@ void writeChecksums(const fs::path& folder, const std::vector<ManifestEntry>& sa
 // What a backup stopped half-way says: how far it got, and that the folder is no backup yet.
 std::string stoppedBackupText(const fs::path& folder, std::size_t saved) {
     return "zav3ctl: the backup in " + printableText(folder.string()) + " is incomplete (" +
-           std::to_string(saved) + " sections saved) and has no manifest; run the same backup "
-                                   "into the same folder again";
+           sectionCount(saved) +
+           " saved) and has no manifest; run the same backup into the "
+           "same folder again";
 }
 
 } // namespace
 
 int runBackup(CliContext& c) {
-    const fs::path folder = c.line.arguments[0];
+    const fs::path folder = backupFolderArgument(c.line.arguments[0], c.line.command);
     const std::vector<SectionAddress> sections = sectionsToSave(c);
     startBackupFolder(folder);
 
@@ -134,8 +135,7 @@ int runBackup(CliContext& c) {
     writeTextLinesCrlf((folder / ManifestFileName).string(), manifest);
     writeChecksums(folder, saved, crlfText(manifest));
     finishBackupFolder(folder);
-    c.user.say("Saved " + std::to_string(saved.size()) + " sections in " +
-               printableText(folder.string()));
+    c.user.say("Saved " + sectionCount(saved.size()) + " in " + printableText(folder.string()));
     return ExitSuccess;
 }
 

@@ -40,6 +40,12 @@ bool writtenByBackup(const std::string& name) {
 
 } // namespace
 
+fs::path backupFolderArgument(const std::string& text, const std::string& command) {
+    if (text.empty())
+        throw UsageError(command + " needs the name of a backup folder, not an empty one");
+    return text;
+}
+
 bool isIncompleteBackup(const fs::path& folder) {
     std::error_code error;
     return fs::exists(folder / IncompleteMarker, error);

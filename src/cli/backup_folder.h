@@ -9,6 +9,10 @@
 // was stopped (a failure, Ctrl-C, a crash) never passes for complete, and the same backup can be
 // run again into the same folder.
 
+// The backup folder a command line names. Raises UsageError for an empty name, which would
+// otherwise be taken for the current folder.
+std::filesystem::path backupFolderArgument(const std::string& text, const std::string& command);
+
 // Makes the folder ready: a new or empty folder, or one that a stopped backup left (what that
 // backup wrote is removed; anything else stays). Marks it incomplete. Raises UsageError for a
 // folder that holds anything else, and ZavError when it cannot be made or marked.

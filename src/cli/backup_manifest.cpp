@@ -2,12 +2,15 @@
 
 #include "bridge_protocol/bridge_protocol.h"
 #include "cli/number_text.h"
+#include "cli/printable_text.h"
 #include "cli/section_listing.h"
 #include "shell/command_texts.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -42,15 +45,23 @@ bool isKind(const std::string& text) {
     return false;
 }
 
-// A caption on one line of its own: tabs and line ends become blanks.
-std::string oneLine(std::string text) {
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-    return text;
+std::string closingLine(std::size_t sections) {
+    return "# end: " + sectionCount(sections);
 }
 
-std::string closingLine(std::size_t sections) {
-    return "# end: " + std::to_string(sections) + " section" + (sections == 1 ? "" : "s");
+// The count of a closing line, "# end: 17 sections"; "1 sections" is taken as well, as a hand
+// may write it.
+std::optional<int> closingCount(const std::string& line) {
+    constexpr std::string_view Lead = "# end: ";
+    if (line.rfind(Lead, 0) != 0)
+        return std::nullopt;
+    const std::size_t blank = line.find(' ', Lead.size());
+    if (blank == std::string::npos)
+        return std::nullopt;
+    const std::string word = line.substr(blank + 1);
+    if (word != "section" && word != "sections")
+        return std::nullopt;
+    return decimalIn(line.substr(Lead.size(), blank - Lead.size()), 0, 999999);
 }
 
 // The closing count must be the last line: whatever follows it was not written by a backup.
@@ -58,16 +69,20 @@ void checkClosingLine(const std::vector<std::string>& lines, std::size_t entries
     std::size_t last = lines.size();
     while (last > 0 && lines[last - 1].empty())
         --last;
-    if (last == 0 || lines[last - 1].rfind("# end: ", 0) != 0)
+    const auto count = last == 0 ? std::nullopt : closingCount(lines[last - 1]);
+    if (!count)
         throw ManifestError{"it does not end with the line that counts its sections (it may "
                             "have been cut short)"};
-    if (lines[last - 1] != closingLine(entries))
+    if (static_cast<std::size_t>(*count) != entries)
         throw ManifestError{"line " + std::to_string(last) + ": '" + lines[last - 1] +
-                            "' does not count the " + std::to_string(entries) +
-                            " sections it lists"};
+                            "' does not count the " + sectionCount(entries) + " it lists"};
 }
 
 } // namespace
+
+std::string sectionCount(std::size_t sections) {
+    return std::to_string(sections) + (sections == 1 ? " section" : " sections");
+}
 
 std::string backupFileName(SectionAddress at) {
     char name[24];
@@ -80,7 +95,7 @@ std::vector<std::string> manifestLines(const std::vector<ManifestEntry>& entries
     for (const ManifestEntry& entry : entries)
         lines.push_back(CommandTexts::sectionAddress(entry.at.group, entry.at.slot) + "\t" +
                         std::to_string(entry.size) + "\t" + entry.sha256 + "\t" + entry.kind +
-                        "\t" + oneLine(entry.caption));
+                        "\t" + printableText(entry.caption));
     lines.push_back(closingLine(entries.size()));
     return lines;
 }
@@ -113,7 +128,8 @@ std::vector<ManifestEntry> parseManifest(const std::vector<std::string>& lines) 
         if (!isKind(fields[3]))
             throw refuse("'" + fields[3] + "' is no kind of section");
         entry.kind = fields[3];
-        entry.caption = fields[4];
+        // An older backup may hold a caption raw: it is read as one written now would be.
+        entry.caption = printableText(fields[4]);
         if (!seen.insert(*at).second)
             throw refuse("section " + fields[0] + " is named twice");
         entries.push_back(entry);

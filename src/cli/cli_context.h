@@ -40,7 +40,8 @@ public:
 
     // The session with the bound link, the port held first. Raises PhoneUnavailable when the
     // port is another program's or no library can be bound (after saying which, or where it
-    // looked).
+    // looked). Until the command's first write or erase, a stop that was asked for keeps it from
+    // being made and raises StoppedBeforeChange.
     PhoneSession phone();
 
     // Holds the port until the command is over, before anything is bound or sent. Raises
@@ -48,15 +49,26 @@ public:
     void holdPort(int port);
 
 private:
+    void beforeChange();
+
     Binder bind_;
     // Let go of only after the link: a bridge that is ending may still have the port open.
     PortHolds ports_{"zav3ctl"};
     PhoneLink link_;
     bool bound_ = false;
+    bool changed_ = false; // a write or an erase has been sent
 };
 
 // No link library could be bound; the places tried have been said.
 struct PhoneUnavailable {};
+
+// Standard output failed while a command still had lines to print (a full disk, or a reader
+// that went away): the command ends there, its GBP mode period closed on the way out.
+struct StandardOutputFailed {};
+inline void requireOutput(const std::ostream& out) {
+    if (!out)
+        throw StandardOutputFailed{};
+}
 
 int runList(CliContext& c);
 int runRead(CliContext& c);

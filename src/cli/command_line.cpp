@@ -2,6 +2,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/number_text.h"
+#include "cli/printable_text.h"
 #include "platform/zav_error.h"
 #include "transfer/firmware_targets.h"
 #include "transfer/ufif_conversion.h"
@@ -31,7 +32,8 @@ const CommandSpec Commands[] = {
      {{"--convert", true}, {"--no-convert", false}},
      "  write G-S FILE [--convert TARGET | --no-convert]\n"
      "                      write FILE (- for standard input) into a section, then read it back\n"
-     "                      and compare; a UFIF 2.0 program needs one of the two options\n"},
+     "                      and compare; a UFIF 2.0 program needs one of the two options; empty\n"
+     "                      input is refused (erase empties a section)\n"},
     {"erase", 1, {}, "  erase G-S           erase a section\n"},
     {"convert",
      1,
@@ -48,12 +50,17 @@ const CommandSpec Commands[] = {
      "                      new or empty folder or one a stopped backup left\n"},
     {"restore",
      1,
-     {{"--yes", false}, {"--dry-run", false}},
-     "  restore DIR [--yes | --dry-run]\n"
-     "                      write a backup back, each section read back and compared; with\n"
-     "                      --dry-run only say, per section, whether the phone holds the same\n"
-     "                      bytes, others, or none\n"},
-    {"verify", 1, {}, "  verify DIR          check a backup without the phone\n"},
+     {{"--yes", false}, {"--dry-run", false}, {"--force", false}},
+     "  restore DIR [--yes] [--force | --dry-run]\n"
+     "                      write back the sections of a backup that the phone does not hold\n"
+     "                      as saved (with --force: every section), each read back and\n"
+     "                      compared; with --dry-run only say, per section, whether the phone\n"
+     "                      holds the same bytes, others, or none\n"},
+    {"verify",
+     1,
+     {},
+     "  verify DIR          check a backup without the phone: its manifest, every file, and\n"
+     "                      SHA256SUMS, which must list each file once\n"},
     {"doctor",
      0,
      {{"--port", true}, {"--map", true}},
@@ -80,8 +87,10 @@ constexpr const char* UsageNotes =
 constexpr const char* UsageTail =
     "\n"
     "Exit status: 0 success, 1 the phone or the link failed, 2 a usage error (nothing was sent),\n"
-    "3 a file could not be read or written; 130 (143) when Ctrl-C (SIGTERM) stopped a backup or a\n"
-    "restore, after the section under way was finished.\n";
+    "3 a file could not be read or written, 141 when nothing reads standard output any more;\n"
+    "128 + the signal's number when Ctrl-C (130), SIGTERM (143), SIGHUP (129) or SIGQUIT (131)\n"
+    "stopped a command before its change to the phone, or a backup or a restore between two\n"
+    "sections.\n";
 
 std::string targetList() {
     std::string list;
@@ -172,9 +181,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             line.trace = true;
         } else if (arg == "--port") {
             const std::string port = valueOf(option);
-            line.port = decimalIn(port, 0, 255);
+            // Port 0 is no port: the manager passes it only when no port is chosen.
+            line.port = decimalIn(port, 1, MaxPort);
             if (!line.port)
-                throw UsageError("'" + port + "' is no port number (1 is COM1)");
+                throw UsageError("'" + printableText(port) + "' is no port number: 1 (COM1) to " +
+                                 std::to_string(MaxPort));
         } else if (arg == "--settings") {
             line.settings = valueOf(option);
         } else if (arg == "--big" || arg == "--small") {
@@ -235,14 +246,18 @@ SlotSpan parseSlotSpan(const std::string& text, const char* option) {
 std::string parseFirmwareTargetArgument(const std::string& text) {
     if (const auto index = decimalIn(text, 0, static_cast<int>(FirmwareTargetCount) - 1))
         return FirmwareTargets[*index];
-    if (!text.empty() && std::all_of(text.begin(), text.end(),
-                                     [](unsigned char c) { return std::isdigit(c) != 0; }))
-        throw UsageError("'" + text + "' is no firmware target: the index of one is 0 to " +
+    const std::string refused = "'" + printableText(text) + "' is no firmware target: ";
+    if (!text.empty() &&
+        std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+        throw UsageError(refused + "the index of one is 0 to " +
                          std::to_string(FirmwareTargetCount - 1) + " (zav3ctl --help lists them)");
+    // A target's text starts with its load address, then a blank: "0x37BDD8 - Z7 4.5.6/4".
     try {
         parseFirmwareTarget(text);
-    } catch (const ZavError& error) {
-        throw UsageError(std::string(error.what()) + " as a firmware target");
+    } catch (const ZavError&) {
+        throw UsageError(refused + "give the index of one, 0 to " +
+                         std::to_string(FirmwareTargetCount - 1) +
+                         ", or its text as zav3ctl --help lists it");
     }
     return text;
 }

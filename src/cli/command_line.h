@@ -9,8 +9,11 @@
 
 // zav3ctl's command line, taken apart: the options before the command, the command, its
 // positional arguments and its own options. Raises UsageError for anything it does not know.
+// The highest COM port number (Wine's too).
+inline constexpr int MaxPort = 256;
+
 struct CommandLine {
-    std::optional<int> port;             // --port N
+    std::optional<int> port;             // --port N, 1 to MaxPort
     std::optional<std::string> settings; // --settings FILE
     bool trace = false;                  // --trace: every link call on standard error
     bool help = false; // with a command: that command's help

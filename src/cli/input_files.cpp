@@ -23,7 +23,19 @@ FilePrefix readInputFile(const std::string& path, std::size_t maxBytes, std::ist
     }
     FilePrefix read;
     read.bytes.resize(maxBytes + 1);
-    in.read(reinterpret_cast<char*>(read.bytes.data()), static_cast<std::streamsize>(maxBytes + 1));
+    // A read that fails (a closed descriptor, a folder) must not pass for an empty input: the
+    // stream's own error, raised by its buffer, is handed on.
+    const std::ios::iostate raising = in.exceptions();
+    in.exceptions(std::ios::badbit);
+    try {
+        in.read(reinterpret_cast<char*>(read.bytes.data()),
+                static_cast<std::streamsize>(maxBytes + 1));
+    } catch (const ZavError&) {
+        throw;
+    } catch (const std::exception&) {
+        throw ZavError("cannot read standard input");
+    }
+    in.exceptions(raising);
     if (in.bad())
         throw ZavError("cannot read standard input");
     read.bytes.resize(static_cast<std::size_t>(in.gcount()));

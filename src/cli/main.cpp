@@ -1,3 +1,4 @@
+#include "cli/standard_streams.h"
 #include "cli/terminal.h"
 #include "cli/zav3ctl_run.h"
 #include "platform/program_layout.h"
@@ -22,11 +23,25 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
 #else
     // A file that outgrows the user's file size limit is a failed write to report, not a reason
-    // to die half-way.
+    // to die half-way; a reader of standard output that went away is told apart and ends the
+    // command quietly, whatever the program was started with (a bridge to the link library
+    // needs SIGPIPE ignored too).
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
-    const CliEnvironment environment{
-        runningProgramPath(),      std::cout, std::cerr,       std::cin, standardInputIsTerminal(),
-        standardErrorIsTerminal(), {},        programLogPath()};
+    const ClosedStandardStreams closed = occupyClosedStandardStreams();
+    StandardInputBuffer inputBuffer(closed.input);
+    StandardOutputBuffer outputBuffer(closed.output);
+    std::istream input(&inputBuffer);
+    std::ostream output(&outputBuffer);
+    const CliEnvironment environment{runningProgramPath(),
+                                     output,
+                                     std::cerr,
+                                     input,
+                                     standardInputIsTerminal(),
+                                     standardErrorIsTerminal(),
+                                     {},
+                                     programLogPath(),
+                                     [&outputBuffer] { return outputBuffer.readerGone(); }};
     return runZav3ctl(std::vector<std::string>(argv, argv + argc), environment);
 }

@@ -2,6 +2,8 @@
 // is sent; each section is then written and read back; a dry run only compares.
 
 #include "cli/backup_check.h"
+#include "cli/backup_folder.h"
+#include "cli/backup_manifest.h"
 #include "cli/cli_context.h"
 #include "cli/exit_status.h"
 #include "cli/interrupts.h"
@@ -32,8 +34,9 @@ bool confirmed(CliContext& c, std::size_t sections, const std::string& folder) {
     if (!c.inputIsTerminal)
         throw UsageError("restore replaces what the phone holds: give --yes when there is no "
                          "terminal to ask on");
-    c.out << "Write " << sections << " sections from " << printableText(folder)
-          << " into the phone, replacing what they hold now? [y/N] " << std::flush;
+    c.out << "Restore " << sectionCount(sections) << " from " << printableText(folder)
+          << " into the phone, replacing what " << (c.line.has("--force") ? "they hold" : "differs")
+          << " now? [y/N] " << std::flush;
     std::string answer;
     std::getline(c.in, answer);
     return answer == "y" || answer == "Y" || answer == "yes";
@@ -60,6 +63,7 @@ int dryRun(CliContext& c, const CheckedBackup& backup) {
         failed = failed || copy == PhoneCopy::Failed;
         c.user.endProgress();
         c.out << CommandTexts::sectionAddress(entry.at) << "\t" << verdict << "\n" << std::flush;
+        requireOutput(c.out);
     }
     return failed ? ExitPhoneFailed : ExitSuccess;
 }
@@ -67,17 +71,19 @@ int dryRun(CliContext& c, const CheckedBackup& backup) {
 } // namespace
 
 int runVerify(CliContext& c) {
-    const fs::path folder = c.line.arguments[0];
+    const fs::path folder = backupFolderArgument(c.line.arguments[0], c.line.command);
     const CheckedBackup backup = checkBackup(folder);
     if (sayProblems(c, backup, ""))
         return ExitPhoneFailed;
-    c.out << printableText(folder.string()) << ": " << backup.sections.size()
-          << " sections, every file as its manifest says\n";
+    c.out << printableText(folder.string()) << ": " << sectionCount(backup.sections.size())
+          << ", every file as its manifest says\n";
     return ExitSuccess;
 }
 
 int runRestore(CliContext& c) {
-    const fs::path folder = c.line.arguments[0];
+    const fs::path folder = backupFolderArgument(c.line.arguments[0], c.line.command);
+    if (c.line.has("--force") && c.line.has("--dry-run"))
+        throw UsageError("--force and --dry-run exclude each other");
     const CheckedBackup backup = checkBackup(folder);
     if (sayProblems(c, backup, "; nothing was written"))
         return ExitFileFailed;
@@ -91,32 +97,45 @@ int runRestore(CliContext& c) {
     const PhoneSession session = c.phone();
     c.user.setQuiet(true);
     const InterruptDeferral deferral;
+    // A section that already holds the backup's bytes is left alone: a restore onto a phone
+    // that matches writes nothing, and wears no flash.
+    const bool force = c.line.has("--force");
     std::vector<SectionAddress> restored;
+    std::vector<SectionAddress> matched;
     const auto notRestored = [&](std::size_t from) {
         std::vector<SectionAddress> rest;
         for (std::size_t j = from; j < backup.sections.size(); ++j)
             rest.push_back(backup.sections[j].first.at);
         return addressList(rest);
     };
+    const auto matchedSoFar = [&] {
+        return matched.empty() ? std::string() : "; already matched: " + addressList(matched);
+    };
     for (std::size_t i = 0; i < backup.sections.size(); ++i) {
         const auto& [entry, data] = backup.sections[i];
         const SectionAddress at = entry.at;
         if (interruptSignal() != 0) {
-            c.user.say("zav3ctl: interrupted; restored: " + addressList(restored) +
+            c.user.say("zav3ctl: interrupted; restored: " + addressList(restored) + matchedSoFar() +
                        "; not restored: " + notRestored(i));
             return interruptedStatus();
+        }
+        // A section that cannot be read to compare is written all the same: the write is what
+        // may mend it, and the read-back below checks it.
+        if (!force && comparePhoneCopy(session, at, data) == PhoneCopy::Same) {
+            matched.push_back(at);
+            continue;
         }
         c.user.status("Restoring section " + CommandTexts::sectionAddress(at) + "...");
         verifiedWrite(session, at.group, at.slot, data.data(), static_cast<int>(data.size()));
         if (const auto problem = writeProblem(session, c.sent, at)) {
             c.user.say("zav3ctl: restoring section " + CommandTexts::sectionAddress(at) +
                        " failed: " + *problem + "; restored before it: " + addressList(restored) +
-                       "; not restored: " + notRestored(i));
+                       matchedSoFar() + "; not restored: " + notRestored(i));
             return ExitPhoneFailed;
         }
         restored.push_back(at);
     }
-    c.user.say("Restored " + std::to_string(restored.size()) + " sections: " +
-               addressList(restored));
+    c.user.say("Restored " + sectionCount(restored.size()) + ", " + std::to_string(matched.size()) +
+               " already matched; restored: " + addressList(restored));
     return ExitSuccess;
 }

@@ -9,6 +9,7 @@
 #include "cli/printable_text.h"
 #include "cli/section_listing.h"
 #include "cli/write_check.h"
+#include "link/gbp_entry_points.h"
 #include "link/gbp_mode_period.h"
 #include "platform/file_io.h"
 #include "platform/zav_error.h"
@@ -57,11 +58,13 @@ int notWritten(CliContext& c, SectionAddress at, const std::string& why) {
     return ExitPhoneFailed;
 }
 
-// A single-section command that went on to its end although Ctrl-C came: say so.
+// A single-section command that went on to its end although a stop was asked for once its
+// change had begun: said last, below what was done.
 void noteDeferredInterrupt(CliContext& c, SectionAddress at) {
     if (interruptSignal() != 0)
-        c.user.say("zav3ctl: interrupted; the steps on section " +
-                   CommandTexts::sectionAddress(at) + " were finished first");
+        c.user.say(std::string("zav3ctl: interrupted by ") + interruptName(interruptSignal()) +
+                   "; the steps on section " + CommandTexts::sectionAddress(at) +
+                   " were finished first");
 }
 
 } // namespace
@@ -78,6 +81,7 @@ int runList(CliContext& c) {
     const auto print = [&](const ListedSlot& slot) {
         c.user.endProgress();
         c.out << (json ? sectionJson(slot) : sectionLine(slot)) << "\n" << std::flush;
+        requireOutput(c.out);
     };
     const auto showUpTo = [&](SectionAddress at, int result) {
         while (shown < slots.size() && !(slots[shown] == at))
@@ -144,6 +148,12 @@ int runWrite(CliContext& c) {
     // answer to the conversion question.
     const FilePrefix image = readInputFile(file, UploadBufferSize, c.in);
     const std::string shownFile = file == "-" ? "standard input" : printableText(file);
+    // Nothing to write is a mistake (a failed pipe, a file not yet filled), never a request to
+    // empty the section: that is what erase is for.
+    if (image.fileLength == 0)
+        throw UsageError(shownFile + " is empty: nothing was sent. To empty section " +
+                         CommandTexts::sectionAddress(at) + ", use zav3ctl erase " +
+                         CommandTexts::sectionAddress(at));
     const std::uint64_t limit = uploadLimitFor(at.group);
     if (image.fileLength > limit)
         throw UsageError(std::string(CommandTexts::FileTooBig) + " (" + shownFile + " holds " +
@@ -166,16 +176,15 @@ int runWrite(CliContext& c) {
     c.user.setQuiet(true);
     c.user.status(CommandTexts::UploadingData);
     SectionEntry entry;
-    const int status = statusOf(uploadImage(session, at, image, choices, {true, entry}));
-    noteDeferredInterrupt(c, at);
+    int status = statusOf(uploadImage(session, at, image, choices, {true, entry}));
     if (status == ExitUsage)
         return status;
     if (const auto problem = writeProblem(session, c.sent, at))
-        return notWritten(c, at, *problem);
-    if (status != ExitSuccess)
-        return status;
-    c.user.say(CommandTexts::UploadedSuccessfully);
-    return ExitSuccess;
+        status = notWritten(c, at, *problem);
+    else if (status == ExitSuccess)
+        c.user.say(CommandTexts::UploadedSuccessfully);
+    noteDeferredInterrupt(c, at);
+    return status;
 }
 
 int runErase(CliContext& c) {
@@ -184,15 +193,16 @@ int runErase(CliContext& c) {
     c.user.resetErrors();
     const InterruptDeferral deferral;
     const bool erased = eraseSection(c.phone(), at, {true, entry});
-    noteDeferredInterrupt(c, at);
-    if (!erased || c.user.errorShown())
-        return ExitPhoneFailed;
-    if (entry.kind != SectionKind::Empty) {
+    int status = ExitSuccess;
+    if (!erased || c.user.errorShown()) {
+        status = ExitPhoneFailed;
+    } else if (entry.kind != SectionKind::Empty) {
         c.user.say("zav3ctl: the phone still holds section " + CommandTexts::sectionAddress(at) +
                    " after the erase (" + std::to_string(entry.size) + " bytes)");
-        return ExitPhoneFailed;
+        status = ExitPhoneFailed;
     }
-    return ExitSuccess;
+    noteDeferredInterrupt(c, at);
+    return status;
 }
 
 int runConvert(CliContext& c) {
@@ -208,8 +218,11 @@ int runConvert(CliContext& c) {
     const std::string original = copy + ".orig";
     const PhoneSession session = c.phone();
     const InterruptDeferral deferral;
+    // Success is said below, once the phone's copy has been compared with what was sent.
+    c.user.setQuiet(true);
     SectionEntry entry;
     SectionEntry erased;
+    bool erasedNow = false;
     std::string refused;
     // Only a UFIF 2.0 program is converted: anything else would be erased and written back for
     // nothing, at the risk of losing it. Its bytes as read are kept before the erase.
@@ -219,13 +232,20 @@ int runConvert(CliContext& c) {
                       " holds no UFIF 2.0 program; nothing was changed";
             return false;
         }
+        // A stop asked for while the section was read ends the command before anything is
+        // written, the copies included.
+        if (interruptSignal() != 0)
+            throw StoppedBeforeChange{};
         writeFileBytes(original, image, n);
         return true;
     };
-    const auto erase = [&] { eraseSection(session, at, {true, erased}); };
+    const auto erase = [&] {
+        eraseSection(session, at, {true, erased});
+        const auto size = c.sent.lastSize(at);
+        erasedNow = size && sizeMeansEmpty(*size);
+    };
     const UploadOutcome outcome = convertSection(
         session, at, [&target] { return target; }, copy, erase, {true, entry}, accept);
-    noteDeferredInterrupt(c, at);
     if (!refused.empty()) {
         c.user.say("zav3ctl: " + refused);
         return ExitPhoneFailed;
@@ -238,11 +258,20 @@ int runConvert(CliContext& c) {
                              std::to_string(ConvertBufferSize) + "); nothing was changed");
         return ExitPhoneFailed;
     }
+    int status = ExitSuccess;
     if (const auto problem = writeProblem(session, c.sent, at)) {
+        // The phone may have lost the program: say so, and where it is kept.
         c.user.say("zav3ctl: section " + CommandTexts::sectionAddress(at) +
-                   " was not written back: " + *problem + ". The converted program is in " +
-                   printableText(copy) + ", the program as it was in " + printableText(original));
-        return ExitPhoneFailed;
+                   (erasedNow ? " was erased and" : "") + " was not written back: " + *problem +
+                   ". The converted program is in " + printableText(copy) +
+                   ", the program as it was in " + printableText(original) + "; zav3ctl write " +
+                   CommandTexts::sectionAddress(at) + " FILE puts one back");
+        status = ExitPhoneFailed;
+    } else {
+        status = statusOf(outcome);
+        if (status == ExitSuccess)
+            c.user.say(CommandTexts::UploadedSuccessfully);
     }
-    return statusOf(outcome);
+    noteDeferredInterrupt(c, at);
+    return status;
 }

@@ -25,6 +25,8 @@ set(ZAV_CLI_SOURCES
   src/cli/number_text.cpp
   src/cli/section_commands.cpp
   src/cli/section_listing.cpp
+  src/cli/settings_warnings.cpp
+  src/cli/standard_streams.cpp
   src/cli/terminal.cpp
   src/cli/wine_setup.cpp
   src/cli/zav3ctl_run.cpp

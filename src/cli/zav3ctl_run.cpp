@@ -6,7 +6,9 @@
 #include "cli/doctor_command.h"
 #include "cli/exit_status.h"
 #include "cli/input_files.h"
+#include "cli/interrupts.h"
 #include "cli/printable_text.h"
+#include "cli/settings_warnings.h"
 #include "link/library_search.h"
 #include "link/link_trace.h"
 #include "platform/file_io.h"
@@ -65,12 +67,15 @@ SlotRanges rangesFor(const CommandLine& line, SlotRanges ranges) {
     return ranges;
 }
 
-// Data that did not reach standard output is a failed file write.
-int checkedOutput(std::ostream& out, std::ostream& err, int status) {
-    out.flush();
-    if (out)
+// Data that did not reach standard output is a failed file write, unless nothing reads it any
+// more: a reader that has what it wanted (zav3ctl list | head -1) ends the command quietly.
+int checkedOutput(const CliEnvironment& environment, int status) {
+    environment.out.flush();
+    if (environment.out)
         return status;
-    err << "zav3ctl: cannot write standard output\n";
+    if (environment.outputReaderGone && environment.outputReaderGone())
+        return ExitReaderGone;
+    environment.err << "zav3ctl: cannot write standard output\n";
     return ExitFileFailed;
 }
 
@@ -115,8 +120,15 @@ PhoneSession CliContext::phone() {
         if (line.trace || traceRequestedByEnvironment())
             trace = [this](const LinkCall& call) { user.say(linkTraceLine(call)); };
         sent.listen(link_, trace);
+        link_.setBeforeChange([this] { beforeChange(); });
     }
     return {link_, user};
+}
+
+void CliContext::beforeChange() {
+    if (!changed_ && interruptSignal() != 0)
+        throw StoppedBeforeChange{};
+    changed_ = true;
 }
 
 int runZav3ctl(const std::vector<std::string>& args, const CliEnvironment& environment) {
@@ -132,7 +144,7 @@ int runZav3ctl(const std::vector<std::string>& args, const CliEnvironment& envir
         environment.out << (line.version           ? std::string(VersionText) + "\n"
                             : line.command.empty() ? usageText()
                                                    : commandUsage(line.command));
-        return checkedOutput(environment.out, err, ExitSuccess);
+        return checkedOutput(environment, ExitSuccess);
     }
 
     try {
@@ -150,14 +162,22 @@ int runZav3ctl(const std::vector<std::string>& args, const CliEnvironment& envir
         context.firmwareTargetIndex = firmwareTargetFromSettings(settings);
         context.programDir = programDir;
         context.log = {environment.logPath, "zav3ctl"};
+        for (const std::string& warning : settingsWarnings(settings, settingsUseOf(line)))
+            user.say(warning);
         try {
             context.ranges = rangesFor(line, readSlotRanges(settings));
-            return checkedOutput(environment.out, err, CommandRuns.at(line.command)(context));
+            return checkedOutput(environment, CommandRuns.at(line.command)(context));
         } catch (const UsageError& error) {
             user.say(std::string("zav3ctl: ") + error.what());
             return ExitUsage;
         } catch (const PhoneUnavailable&) {
             return ExitPhoneFailed;
+        } catch (const StandardOutputFailed&) {
+            return checkedOutput(environment, ExitSuccess);
+        } catch (const StoppedBeforeChange&) {
+            user.say(std::string("zav3ctl: stopped by ") + interruptName(interruptSignal()) +
+                     "; nothing was changed on the phone");
+            return interruptedStatus();
         }
     } catch (const ZavError& error) {
         err << "zav3ctl: " << printableText(textWithReason(error)) << "\n";

@@ -19,6 +19,8 @@ struct CliEnvironment {
     bool errorIsTerminal = false;
     std::function<bool(PhoneLink& link)> bind = {};
     std::string logPath = {}; // the program's log (state_log.h); none when empty
+    // Whether standard output failed because nothing reads it any more (a closed pipe).
+    std::function<bool()> outputReaderGone = {};
 };
 
 // Runs one command line (args[0] is the program's name); the exit status.

@@ -192,12 +192,16 @@ int PhoneLink::ReadNVMFile(int group, int slot, void* buffer, int size) const {
 }
 
 int PhoneLink::WriteNVMFile(int group, int slot, const void* data, int length) const {
+    if (beforeChange_)
+        beforeChange_();
     return observed(observer_, {"WriteNVMFile", 0, group, slot, length, data}, [&] {
         return library_ ? library_->WriteNVMFile(asByte(group), asByte(slot), data, length) : -1;
     });
 }
 
 int PhoneLink::ClearNVMFile(int group, int slot) const {
+    if (beforeChange_)
+        beforeChange_();
     return observed(observer_, {"ClearNVMFile", 0, group, slot}, [&] {
         return library_ ? library_->ClearNVMFile(asByte(group), asByte(slot)) : -1;
     });

@@ -94,6 +94,11 @@ public:
     void setLog(ProgramLog log) { log_ = std::move(log); }
     const ProgramLog& log() const { return log_; }
 
+    // Runs before each call that changes the phone (a write or an erase) is made, and may raise
+    // to keep it from being made: a command that is asked to stop before its first change then
+    // ends with the phone as it was. None by default.
+    void setBeforeChange(std::function<void()> check) { beforeChange_ = std::move(check); }
+
     // The platform's own name of the library: libgbp.so, gbp.dll or libgbp.dylib.
     static std::string libraryFileName();
 
@@ -107,6 +112,7 @@ private:
     std::chrono::milliseconds bridgeWait_{60000};
     LinkObserver observer_;
     ProgramLog log_;
+    std::function<void()> beforeChange_;
 };
 
 extern const char* const UnableToOpenGbpText; // "Unable to open GPB.DLL"

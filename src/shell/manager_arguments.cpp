@@ -24,11 +24,12 @@ void printHelp(const std::string& programPath, std::ostream& out) {
            "  --version  show the version and end\n"
            "\n"
            "Settings file: "
-        << settingsFileForProgram(programPath) << "\nLink library (" << PhoneLink::libraryFileName()
-        << ") looked for in:\n";
-    for (const std::string& folder : linkLibraryFolders(programDir))
-        out << "  " << folder << "\n";
-    out << "  then the system's library search\n";
+        << settingsFileForProgram(programPath)
+        << "\nLink library: the first of these that binds, in this order:\n";
+    // In each folder a phone's own gbp.dll comes before the emulated phone.
+    for (const std::string& place : PhoneLink::libraryPlaces(linkLibraryFolders(programDir)))
+        out << "  " << place << "\n";
+    out << "  " << PhoneLink::libraryFileName() << " through the system's library search\n";
 }
 
 bool given(const std::vector<std::string>& args, const char* option) {

@@ -8,8 +8,17 @@ WholeSection readWholeSection(const PhoneSession& session, SectionAddress at) {
     const int size = session.link.GetNVMFileSize(at.group, at.slot);
     if (sizeMeansEmpty(size))
         return {WholeSection::Found::Missing, {}};
-    if (size < 0 || size > bridge::MaxTransfer) {
+    if (size < 0) {
         session.user.message(CommandTexts::errorGettingSectionSize(at.group, at.slot),
+                             ErrorCaption);
+        return {};
+    }
+    // The size came back fine; it is the section that is more than one read may carry.
+    if (size > bridge::MaxTransfer) {
+        session.user.message("Section " + CommandTexts::sectionAddress(at) +
+                                 " is too big to read: " + std::to_string(size) +
+                                 " bytes, more than the " + std::to_string(bridge::MaxTransfer) +
+                                 " that one read may carry",
                              ErrorCaption);
         return {};
     }

@@ -48,6 +48,11 @@ complete_line "zav3ctl read 18-9 clo" "clock.prg"
 complete_line "zav3ctl backup " "backups other"
 complete_line "zav3ctl write 18-9 clock.prg --convert " "0 1 2 3 4 5 6"
 HOME=$work XDG_CONFIG_HOME=$work/none complete_line "zav3ctl erase 2-1" "2-10 2-11 2-12 2-13 2-14 2-16 2-17 2-18"
+# A settings file named with a tilde, as the shell will expand it.
+HOME=$work complete_line "zav3ctl --settings ~/ranges.INI read 18-2" "18-20 18-21"
+HOME=$work complete_line "zav3ctl --settings=~/ranges.INI erase 2-1" "2-12 2-16 2-17 2-18"
+complete_line "zav3ctl --settings ~root/nowhere.INI erase 18-2" "18-20 18-21 18-22 18-23 18-24 18-25 18-26 18-27 18-28 18-29"
+complete_line "zav3ctl restore x --f" "--force"
 if [ "$failures" -ne 0 ]; then
   exit 1
 fi

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +63,136 @@ TEST_F(Zav3ctlBackupCheck, ADryRunComparesAndChangesNothing) {
         EXPECT_EQ(call.find("Write"), std::string::npos) << call;
         EXPECT_EQ(call.find("Clear"), std::string::npos) << call;
     }
+}
+
+// SHA256SUMS is what `sha256sum -c` checks: one that lost lines checks fewer files without a
+// word, so a backup's own check requires it to list every file, once.
+TEST_F(Zav3ctlBackupCheck, Sha256sumsMustListEveryFileOnce) {
+    const fs::path backup = temp.path() / "backup";
+    ASSERT_EQ(run({"backup", backup.string()}).status, 0);
+    const fs::path sums = backup / "SHA256SUMS";
+    const std::string whole = readFileText(sums);
+    const std::size_t cutFrom = whole.find("  18-10.bin\n") - 64;
+    const std::string cut = whole.substr(0, cutFrom) + whole.substr(whole.find('\n', cutFrom) + 1);
+    const std::string manifestLine = whole.substr(whole.find("  manifest.txt") - 64);
+    writeFileText(backup / "notes.txt", "my notes\n");
+    const std::string notes(64, 'a'); // not its checksum either
+    struct Case {
+        const char* what;
+        std::optional<std::string> sums; // none: no file
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"a line cut", cut, {"SHA256SUMS does not list 18-10.bin"}},
+        {"emptied", "", {"SHA256SUMS is empty"}},
+        {"missing", std::nullopt, {"SHA256SUMS is missing"}},
+        {"a line twice", whole + manifestLine, {"SHA256SUMS lists manifest.txt twice"}},
+        {"an extra line",
+         whole + notes + "  notes.txt\n",
+         {"SHA256SUMS lists notes.txt, which is not a file of the backup",
+          "notes.txt does not match SHA256SUMS"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(sums);
+        if (c.sums)
+            writeFileText(sums, *c.sums);
+        const Outcome verify = run({"verify", backup.string()});
+        EXPECT_EQ(verify.status, 1);
+        for (const std::string& said : c.said)
+            EXPECT_TRUE(has(verify.err, backup.string() + "/" + said)) << verify.err;
+        EXPECT_EQ(verify.out, "");
+        const Outcome restore = run({"restore", backup.string(), "--yes"});
+        EXPECT_EQ(restore.status, 3);
+        EXPECT_TRUE(has(restore.err, c.said.front() + "; nothing was written")) << restore.err;
+        EXPECT_TRUE(restore.calls.empty());
+    }
+    writeFileText(sums, whole);
+    EXPECT_EQ(run({"verify", backup.string()}).status, 0) << "notes of the user's own stay allowed";
+}
+
+TEST_F(Zav3ctlBackupCheck, EachFileIsNamedForWhatIsWrongWithIt) {
+    const fs::path backup = temp.path() / "backup";
+    ASSERT_EQ(run({"backup", backup.string()}).status, 0);
+
+    // A damaged manifest says so, and the files it would have listed are not blamed for it.
+    const std::string manifest = readFileText(backup / "manifest.txt");
+    writeFileText(backup / "manifest.txt", "18-9\t12\tnot-a-digest\tProgram\tx\r\n");
+    const Outcome damaged = run({"verify", backup.string()});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_TRUE(has(damaged.err, "manifest.txt is damaged: line 1: 'not-a-digest' is no SHA-256 "
+                                 "digest"))
+        << damaged.err;
+    EXPECT_FALSE(has(damaged.err, "not in the manifest")) << damaged.err;
+    writeFileText(backup / "manifest.txt", manifest);
+
+    // A section file that is there but cannot be read is not missing.
+    const std::vector<std::uint8_t> program = readBytes(backup / "18-10.bin");
+    fs::remove(backup / "18-10.bin");
+    fs::create_directory(backup / "18-10.bin");
+    const Outcome folder = run({"verify", backup.string()});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_TRUE(has(folder.err, "18-10.bin cannot be read (it is not a regular file)"))
+        << folder.err;
+    EXPECT_FALSE(has(folder.err, "is missing")) << folder.err;
+    fs::remove(backup / "18-10.bin");
+    writeBytes(backup / "18-10.bin", program);
+    if (geteuid() != 0) { // the administrator reads any file
+        fs::permissions(backup / "18-10.bin", fs::perms::none);
+        const Outcome unreadable = run({"verify", backup.string()});
+        fs::permissions(backup / "18-10.bin", fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_TRUE(has(unreadable.err, "18-10.bin cannot be read")) << unreadable.err;
+        EXPECT_FALSE(has(unreadable.err, "is missing")) << unreadable.err;
+    }
+    EXPECT_EQ(run({"verify", backup.string()}).status, 0);
+}
+
+TEST_F(Zav3ctlBackupCheck, OneSectionIsCountedAsOne) {
+    for (const auto& [name, bytes] : filesIn(memory))
+        if (name != "18-09.bin")
+            fs::remove(memory / name);
+    const fs::path backup = temp.path() / "backup";
+    const Outcome saved = run({"backup", backup.string()});
+    EXPECT_EQ(saved.err, "Saved 1 section in " + backup.string() + "\n");
+    const std::string manifest = readFileText(backup / "manifest.txt");
+    EXPECT_TRUE(has(manifest, "\r\n# end: 1 section\r\n")) << manifest;
+    EXPECT_EQ(run({"verify", backup.string()}).out,
+              backup.string() + ": 1 section, every file as its manifest says\n");
+
+    // "1 sections", as a hand may write it, reads as well; another count is named as such.
+    const auto withClosing = [&](const std::string& closing) {
+        const std::string text = manifest.substr(0, manifest.find("# end: ")) + closing + "\r\n";
+        writeFileText(backup / "manifest.txt", text);
+        const std::string sums =
+            "cd '" + backup.string() + "' && sha256sum 18-09.bin manifest.txt > SHA256SUMS";
+        EXPECT_EQ(std::system(sums.c_str()), 0);
+        return run({"verify", backup.string()});
+    };
+    EXPECT_EQ(withClosing("# end: 1 sections").status, 0);
+    const Outcome two = withClosing("# end: 2 sections");
+    EXPECT_EQ(two.status, 1);
+    EXPECT_TRUE(has(two.err, "'# end: 2 sections' does not count the 1 section it lists"))
+        << two.err;
+}
+
+TEST_F(Zav3ctlBackupCheck, TheManifestKeepsNoControlCharacterOfAName) {
+    std::vector<std::uint8_t> program = section("18-09.bin");
+    const std::string name = "Hello UFIF 2.0";
+    const std::string hostile = std::string("A\x1b[2J\x07\x7f", 7) + "wxyz123";
+    ASSERT_EQ(hostile.size(), name.size());
+    const auto at = std::search(program.begin(), program.end(), name.begin(), name.end());
+    ASSERT_NE(at, program.end());
+    std::copy(hostile.begin(), hostile.end(), at);
+    writeBytes(memory / "18-09.bin", program);
+
+    const fs::path backup = temp.path() / "backup";
+    ASSERT_EQ(run({"backup", backup.string()}).status, 0);
+    const std::string manifest = readFileText(backup / "manifest.txt");
+    EXPECT_TRUE(has(manifest, "\tProgram\tA\\x1b[2J\\x07\\x7fwxyz123\r\n")) << manifest;
+    for (const unsigned char c : manifest)
+        EXPECT_TRUE(c == '\t' || c == '\r' || c == '\n' || (c >= 0x20 && c != 0x7f))
+            << static_cast<int>(c);
+    EXPECT_EQ(run({"verify", backup.string()}).status, 0);
 }
 
 } // namespace

@@ -145,10 +145,14 @@ TEST_F(Zav3ctlSweep, Restore) {
     };
     sweepCalls({"restore", backup.string(), "--yes"}, [&](const Outcome& o,
                                                           const std::string& what) {
-        const auto restored = o.status == 0 ? namedAfter(o.err, "sections: ")
+        const auto restored = o.status == 0 ? namedAfter(o.err, "already matched; restored: ")
                                             : namedAfter(o.err, "restored before it: ");
+        // A restore that says it is done leaves the phone holding the whole backup, whether it
+        // wrote a section or found it matching.
         if (o.status == 0) {
-            EXPECT_EQ(restored.size(), filesIn(backup).size()) << what << "\n" << o.err;
+            for (const auto& [name, bytes] : filesIn(backup))
+                EXPECT_EQ(section(name.c_str()), bytes) << what << ": " << name;
+            EXPECT_GE(restored.size(), 3u) << what << "\n" << o.err;
         }
         for (const std::string& address : restored)
             EXPECT_EQ(section(fileOf(address).c_str()), readBytes(backup / fileOf(address)))

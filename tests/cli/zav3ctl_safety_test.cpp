@@ -138,8 +138,10 @@ TEST_F(Zav3ctlSafety, ConvertTouchesOnlyAUfif20ProgramAndKeepsItsOriginal) {
                                 temp.file("kept.prg")});
     EXPECT_EQ(failed.status, 1);
     EXPECT_FALSE(fs::exists(memory / "18-09.bin"));
-    EXPECT_TRUE(has(failed.err, "The converted program is in " + temp.file("kept.prg") +
-                                    ", the program as it was in " + temp.file("kept.prg.orig")))
+    EXPECT_TRUE(has(failed.err, "section 18-9 was erased and was not written back: the phone "
+                                "answered -1 to the write. The converted program is in " +
+                                    temp.file("kept.prg") + ", the program as it was in " +
+                                    temp.file("kept.prg.orig")))
         << failed.err;
     EXPECT_EQ(readBytes(temp.path() / "kept.prg.orig"), original);
     EXPECT_EQ(readBytes(temp.path() / "kept.prg").size(), original.size());
@@ -268,7 +270,8 @@ TEST_F(Zav3ctlSafety, CtrlCLetsTheSectionUnderWayFinish) {
     const Outcome convert = run({"convert", "18-9", "--target", "6", "--copy",
                                  temp.file("copy.prg")});
     EXPECT_EQ(convert.status, 0) << convert.err;
-    EXPECT_TRUE(has(convert.err, "interrupted; the steps on section 18-9 were finished first"));
+    EXPECT_TRUE(
+        has(convert.err, "interrupted by SIGINT; the steps on section 18-9 were finished first"));
     EXPECT_EQ(section("18-09.bin"), readBytes(temp.path() / "copy.prg"));
 
     // Backup: stops between sections, leaves no backup, runs again into the same folder.
@@ -282,9 +285,10 @@ TEST_F(Zav3ctlSafety, CtrlCLetsTheSectionUnderWayFinish) {
     recording_link::onEveryCall({});
     ASSERT_EQ(run({"backup", temp.file("backup")}).status, 0);
 
-    // Restore: the section being written is finished and checked; the rest is named.
+    // Restore (every section written, though the phone matches): the section being written is
+    // finished and checked; the rest is named.
     interruptAt("WriteNVMFile(18,10,6144)");
-    const Outcome restore = run({"restore", temp.file("backup"), "--yes"});
+    const Outcome restore = run({"restore", temp.file("backup"), "--yes", "--force"});
     EXPECT_EQ(restore.status, 130);
     EXPECT_TRUE(has(restore.err, "interrupted; restored: 18-9, 18-10; not restored: 18-11, "))
         << restore.err;
@@ -350,6 +354,168 @@ TEST_F(Zav3ctlSafety, CommandLineDetails) {
     const Outcome fromInput = run({"write", "18-21", "-"}, std::string(data.begin(), data.end()));
     EXPECT_EQ(fromInput.status, 0) << fromInput.err;
     EXPECT_EQ(section("18-21.bin"), data);
+}
+
+TEST_F(Zav3ctlSafety, AStopBeforeTheFirstChangeChangesNothing) {
+    ASSERT_EQ(run({"backup", temp.file("backup")}).status, 0);
+    writeBytes(temp.path() / "data.bin", std::vector<std::uint8_t>(100, 0x42));
+    struct Case {
+        std::vector<std::string> args;
+        std::string at; // the call with which the stop comes
+        int occurrence;
+    };
+    const Case cases[] = {
+        {{"write", "18-21", temp.file("data.bin")}, "InitGBPMode(1)", 1},
+        {{"erase", "18-11"}, "InitGBPMode(1)", 1},
+        // Between the convert's read and its erase, the copies already made.
+        {{"convert", "18-9", "--target", "6", "--copy", temp.file("copy.prg")},
+         "InitGBPMode(1)",
+         2},
+        {{"restore", temp.file("backup"), "--yes", "--force"}, "InitGBPMode(1)", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const auto before = filesIn(memory);
+        int seen = 0;
+        recording_link::onEveryCall([&](const std::string& call) {
+            if (call == c.at && ++seen == c.occurrence)
+                simulateInterrupt(SIGINT);
+        });
+        const Outcome stopped = run(c.args);
+        recording_link::onEveryCall({});
+        EXPECT_EQ(stopped.status, 130) << stopped.err;
+        EXPECT_TRUE(has(stopped.err, "zav3ctl: stopped by SIGINT; nothing was changed on the "
+                                     "phone\n"))
+            << stopped.err;
+        EXPECT_FALSE(anyCall(stopped.calls, "WriteNVMFile"));
+        EXPECT_FALSE(anyCall(stopped.calls, "ClearNVMFile"));
+        ASSERT_FALSE(stopped.calls.empty());
+        EXPECT_EQ(stopped.calls.back(), "EndGBPMode()") << "no GBP mode period left open";
+        EXPECT_EQ(filesIn(memory), before);
+    }
+}
+
+TEST_F(Zav3ctlSafety, NothingEmptyIsWritten) {
+    writeFileText(temp.path() / "empty.prg", "");
+    const auto before = filesIn(memory);
+    const Outcome file = run({"write", "18-9", temp.file("empty.prg")});
+    EXPECT_EQ(file.status, 2);
+    EXPECT_TRUE(has(file.err, temp.file("empty.prg") + " is empty: nothing was sent. To empty "
+                                                       "section 18-9, use zav3ctl erase 18-9"))
+        << file.err;
+    EXPECT_TRUE(file.calls.empty());
+    const Outcome input = run({"write", "18-9", "-"}, "");
+    EXPECT_EQ(input.status, 2);
+    EXPECT_TRUE(has(input.err, "standard input is empty")) << input.err;
+    EXPECT_TRUE(input.calls.empty());
+    EXPECT_EQ(filesIn(memory), before);
+}
+
+TEST_F(Zav3ctlSafety, SmallerDetailsAsAUserExpectsThem) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string said;
+    };
+    writeBytes(temp.path() / "data.bin", {1, 2, 3});
+    // A section far longer than one read carries.
+    writeFileText(memory / "18-21.bin", "");
+    fs::resize_file(memory / "18-21.bin", 100u << 20);
+    const Case cases[] = {
+        {{"write", "18-18", temp.file("data.bin"), "--convert", "-1"},
+         2,
+         "'-1' is no firmware target: give the index of one, 0 to 6, or its text"},
+        {{"write", "18-18", temp.file("data.bin"), "--convert", "6x"},
+         2,
+         "'6x' is no firmware target"},
+        {{"convert", "18-9", "--target=0x37"}, 2, "'0x37' is no firmware target"},
+        {{"--port=0", "list"}, 2, "'0' is no port number: 1 (COM1) to 256"},
+        {{"--port", "257", "list"}, 2, "'257' is no port number"},
+        {{"read", "18-21", temp.file("big.bin")},
+         1,
+         "zav3ctl: Section 18-21 is too big to read: 104857600 bytes, more than the 16777216 "
+         "that one read may carry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Outcome result = run(c.args);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_TRUE(has(result.err, c.said)) << result.err;
+        EXPECT_FALSE(has(result.err, "is not a valid integer value")) << result.err;
+        EXPECT_FALSE(has(result.err, "Error getting section")) << result.err;
+        if (c.status == 2) {
+            EXPECT_TRUE(result.calls.empty());
+        }
+    }
+    EXPECT_FALSE(fs::exists(temp.path() / "big.bin"));
+}
+
+TEST_F(Zav3ctlSafety, SettingsThatCannotBeUsedAreReplacedAndSaidSo) {
+    struct Case {
+        const char* manager; // the [Manager] lines
+        std::vector<std::string> args;
+        std::vector<std::string> said; // after "zav3ctl: FILE: "
+    };
+    const Case cases[] = {
+        {"FirstBig=300\r\n",
+         {"list", "--sizes-only"},
+         {"FirstBig=300 is no slot (0 to 255); the default big slots 18-9 to 18-29 are used"}},
+        {"FirstBig=300\r\nBigSlots=-5\r\n",
+         {"list", "--sizes-only"},
+         {"FirstBig=300 is no slot (0 to 255); the default big slots 18-9 to 18-29 are used",
+          "BigSlots=-5 is no number of slots; the default big slots 18-9 to 18-29 are used"}},
+        {"FirstSmall=250\r\nSmallSlots=10\r\n",
+         {"list", "--sizes-only"},
+         {"SmallSlots=10 slots from slot 250 go past slot 255; the default small slots 2-10 to "
+          "2-14 are used"}},
+        {"BigSlots=90\r\nSmallSlots=10\r\n",
+         {"list", "--sizes-only"},
+         {"BigSlots=90 and SmallSlots=10 are more than 99 rows together; the default ranges "
+          "are used"}},
+        {"COM-Port=99999999999\r\nSmallSlots=x\r\n",
+         {"list", "--sizes-only"},
+         {"COM-Port=99999999999 is not a number; COM1 is used", "SmallSlots=x is not a number; 5 "
+                                                                "is used"}},
+        // What a command does not use, or its options replace, is not its concern.
+        {"COM-Port=99999999999\r\nFirstBig=300\r\n", {"--port", "1", "read", "2-18", "-"}, {}},
+        {"FirstBig=300\r\n", {"list", "--sizes-only", "--big", "9-9"}, {}},
+    };
+    const std::string settings = temp.file("settings.INI");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.manager);
+        writeFileText(settings, std::string("[Manager]\r\n") + c.manager);
+        std::vector<std::string> args = {"--settings", settings};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome result = run(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::string said;
+        for (const std::string& line : c.said)
+            said += "zav3ctl: " + settings + ": " + line + "\n";
+        EXPECT_EQ(result.err, said);
+    }
+    // The defaults took their place: all 26 watched slots.
+    writeFileText(settings, "[Manager]\r\nFirstBig=300\r\n");
+    const Outcome list = run({"--settings", settings, "list", "--sizes-only"});
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 26);
+}
+
+TEST_F(Zav3ctlSafety, ListEscapesWhatReordersOrBreaksALine) {
+    // The ringer's name is UTF-16: "Morning bell" becomes "A<RLO>B<LS>Cng bell".
+    std::vector<std::uint8_t> ringer = section("18-16.bin");
+    const std::vector<std::uint8_t> name = {'M', 0, 'o', 0, 'r', 0, 'n', 0, 'i', 0};
+    const auto at = std::search(ringer.begin(), ringer.end(), name.begin(), name.end());
+    ASSERT_NE(at, ringer.end());
+    const std::vector<std::uint8_t> hostile = {'A', 0, 0x2e, 0x20, 'B', 0, 0x28, 0x20, 'C', 0};
+    std::copy(hostile.begin(), hostile.end(), at);
+    writeBytes(memory / "18-16.bin", ringer);
+
+    const Outcome list = run({"list", "--big", "16-16", "--small", "10-10"});
+    EXPECT_EQ(list.out.substr(0, list.out.find('\n') + 1),
+              "18-16   Other     2048  -         10 sec ringer: A\\u202eB\\u2028Cng bell\n");
+    EXPECT_EQ(list.out.find("\xe2\x80"), std::string::npos);
+    const Outcome json = run({"list", "--json", "--big", "16-16", "--small", "10-10"});
+    EXPECT_TRUE(has(json.out, "\"caption\":\"10 sec ringer: A\\u202eB\\u2028Cng bell\""))
+        << json.out;
 }
 
 } // namespace

@@ -1,63 +1,35 @@
-// Ctrl-C and SIGTERM sent to the real zav3ctl program while it works against a slow emulated
-// phone: the section under way is finished, the phone is never left between an erase and its
+// Ctrl-C, SIGTERM, SIGHUP (a closed terminal) and SIGQUIT sent to the real zav3ctl program while
+// it works against a slow emulated phone: a stop before the first change leaves the phone as it
+// was, the section under way is finished, the phone is never left between an erase and its
 // write-back, and a stopped backup can be run again.
 
-#include "temp_folder.h"
+#include "zav3ctl_process.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using zav3ctl_process::Finished;
 
-struct Finished {
-    int status = -1;
-    std::string err;
-};
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 class Zav3ctlSignals : public ::testing::Test {
 protected:
     // Starts zav3ctl; when `signal` is given, sends it after `delay`; waits for the end.
-    Finished run(std::vector<std::string> args, int signal = 0,
+    Finished run(const std::vector<std::string>& args, int signal = 0,
                  std::chrono::milliseconds delay = {}) {
-        args.insert(args.begin(), ZAV3CTL_PROGRAM);
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const std::string errFile = temp.file("stderr");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        pid_t child = 0;
-        const int spawned =
-            posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            return {};
-        if (signal != 0) {
+        return zav3ctl_process::run(temp, args, {}, [&](pid_t child, const std::string&) {
+            if (signal == 0)
+                return;
             std::this_thread::sleep_for(delay);
             kill(child, signal);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status),
-                readFileText(errFile)};
+        });
     }
 
     TempFolder temp;
@@ -91,10 +63,77 @@ TEST_F(Zav3ctlSignals, ConvertFinishesItsWriteBackWhenTerminated) {
     const Finished converted = run({"convert", "18-9", "--target", "6", "--copy", copy}, SIGTERM,
                                    std::chrono::milliseconds(1700));
     EXPECT_EQ(converted.status, 0) << converted.err;
-    EXPECT_NE(converted.err.find("interrupted; the steps on section 18-9 were finished first"),
-              std::string::npos)
+    EXPECT_NE(
+        converted.err.find("interrupted by SIGTERM; the steps on section 18-9 were finished first"),
+        std::string::npos)
         << converted.err;
     EXPECT_EQ(readBytes(memory / "18-09.bin"), readBytes(copy));
+}
+
+// A closed terminal (SIGHUP) or Ctrl-\ (SIGQUIT) during each step of a conversion, each sent
+// once the trace shows the call before that step: during the read nothing is changed, not even
+// the copies; from the erase on, the program is written back and checked first.
+TEST_F(Zav3ctlSignals, HangupAndQuitDuringEachStepOfConvert) {
+    ASSERT_EQ(run({"list", "--sizes-only"}).status, 0);
+    const fs::path pristine = temp.path() / "pristine";
+    fs::copy(memory, pristine);
+    const std::vector<std::uint8_t> original = readBytes(memory / "18-09.bin");
+    struct Step {
+        const char* what;
+        const char* afterCall; // the trace line the signal waits for
+        int times;
+        bool changed; // the step comes after the erase
+    };
+    // The convert's calls: its read (InitGBPMode, ReadNVMFile, GetNVMFileSize, EndGBPMode), the
+    // erase and its probe, the write-back, the probe after it, and the check's read: each in a
+    // GBP mode period of its own; reads and writes take a while at the line's speed.
+    const Step steps[] = {
+        {"the read", "gbp: InitGBPMode(", 1, false},
+        {"the erase", "gbp: ClearNVMFile(", 1, true},
+        {"the write-back", "gbp: InitGBPMode(", 3, true},
+        {"the check", "gbp: InitGBPMode(", 5, true},
+    };
+    for (const int signal : {SIGHUP, SIGQUIT}) {
+        for (const Step& step : steps) {
+            const std::string name = signal == SIGHUP ? "SIGHUP" : "SIGQUIT";
+            SCOPED_TRACE(name + " during " + step.what);
+            for (const auto& entry : fs::directory_iterator(pristine))
+                fs::copy_file(entry.path(), memory / entry.path().filename(),
+                              fs::copy_options::overwrite_existing);
+            writeFileText(memory / "phone.cfg", "speed = 16000\n"); // 0.6 s a transfer
+            const std::string copy = temp.file("copy.prg");
+            fs::remove(copy);
+            fs::remove(copy + ".orig");
+            bool sent = false;
+            const Finished converted = zav3ctl_process::run(
+                temp, {"--trace", "convert", "18-9", "--target", "6", "--copy", copy}, {},
+                [&](pid_t child, const std::string& err) {
+                    sent = zav3ctl_process::waitFor(err, step.afterCall, step.times);
+                    kill(child, signal);
+                });
+            ASSERT_TRUE(sent) << converted.err;
+            if (step.changed) {
+                EXPECT_EQ(converted.status, 0) << converted.err;
+                EXPECT_TRUE(has(converted.err, "Section uploaded sucsessfully!\nzav3ctl: "
+                                               "interrupted by " +
+                                                   name +
+                                                   "; the steps on section 18-9 were finished "
+                                                   "first\n"))
+                    << converted.err;
+                EXPECT_EQ(readBytes(memory / "18-09.bin"), readBytes(copy));
+                EXPECT_NE(readBytes(memory / "18-09.bin"), original);
+            } else {
+                EXPECT_EQ(converted.status, 128 + signal) << converted.err;
+                EXPECT_TRUE(has(converted.err, "zav3ctl: stopped by " + name +
+                                                   "; nothing was changed on the phone"))
+                    << converted.err;
+                EXPECT_FALSE(has(converted.err, "ClearNVMFile")) << converted.err;
+                EXPECT_EQ(readBytes(memory / "18-09.bin"), original);
+                EXPECT_FALSE(fs::exists(copy));
+                EXPECT_FALSE(fs::exists(copy + ".orig"));
+            }
+        }
+    }
 }
 
 } // namespace

@@ -245,7 +245,7 @@ TEST_F(Zav3ctl, EveryOtherErrorPathHasItsStatusAndSendsNothing) {
         {{"list", "--big", "0-80", "--small", "0-30"}, 2, "more than 99"},
         {{"list", "--verbose"}, 2, "'--verbose' is not an option of list"},
         {{"--port"}, 2, "--port needs a value"},
-        {{"convert", "18-9", "--target", "nonsense"}, 2, "as a firmware target"},
+        {{"convert", "18-9", "--target", "nonsense"}, 2, "'nonsense' is no firmware target"},
         {{"write", "18-9", "x", "--convert", "1", "--no-convert"}, 2, "exclude each other"},
         {{"write", "18-9", temp.file("missing")}, 3, "Cannot open file"},
         {{"read", "18-9", temp.file("no/such/folder/x")}, 3, "Cannot create file"},

@@ -79,6 +79,20 @@ TEST_F(ProgramLayout, HelpAndVersionAreAnsweredBeforeTheManagerStarts) {
     EXPECT_NE(out.str().find("/home/someone/.config/zav3manager/zav3manager.INI"),
               std::string::npos);
     EXPECT_NE(out.str().find((prefix / "lib" / "zav3manager").string()), std::string::npos);
+    // The places in the order they are tried: in each folder a phone's gbp.dll first.
+    const std::string bin = (prefix / "bin").string();
+    const std::string lib = (prefix / "lib" / "zav3manager").string();
+    const std::string help = out.str();
+    const std::vector<std::string> places = {"  " + bin + "/gbp.dll\n", "  " + bin + "/libgbp.so\n",
+                                             "  " + lib + "/gbp.dll\n", "  " + lib + "/libgbp.so\n",
+                                             "  libgbp.so through the system's library search\n"};
+    std::size_t from = 0;
+    for (const std::string& place : places) {
+        const std::size_t at = help.find(place, from);
+        EXPECT_NE(at, std::string::npos) << place << " in order in:\n" << help;
+        from = at == std::string::npos ? from : at;
+    }
+    EXPECT_EQ(help.find("Link library (libgbp.so)"), std::string::npos) << help;
 
     out.str("");
     EXPECT_EQ(answerCommandLine({"zav3manager"}, program, out), std::nullopt);

@@ -322,7 +322,8 @@ TEST(TransferWholeSectionRead, ReadsExactlyTheSizeThePhoneReports) {
          {{"GetNVMFileSize(18,9)", 0x7FFFFFFF}},
          WholeSection::Found::Failed,
          {"GetNVMFileSize(18,9)"},
-         {"ERROR: Error getting section 18-9 size"}},
+         {"ERROR: Section 18-9 is too big to read: 2147483647 bytes, more than the 16777216 "
+          "that one read may carry"}},
         {"read gives less",
          100,
          {{"ReadNVMFile(18,9,100)", 99}},

@@ -72,7 +72,7 @@ const CommandSpec Commands[] = {
      "                      first, numbered for undo; --clear empties the history\n"},
     {"undo", 0, withHistoryOptions({{"--yes", false}}),
      "  undo [N] [--yes]    put back what history entry N (1, the newest, by default) kept, read\n"
-     "                      back and compared; kept in the history first, so it can be undone\n",
+     "                      back and compared; what it replaces is kept too, so it can be undone\n",
      1},
     {"doctor",
      0,

@@ -57,9 +57,17 @@ void sayUnreadForHistory(CliContext& c, SectionAddress at) {
 }
 
 void sayJournalProblems(CliContext& c, const HistoryJournal& journal) {
-    for (const std::string& problem : journal.problems)
-        c.user.say("zav3ctl: " + printableText(historyJournalPath(c.history.folder)) + ": " +
-                   printableText(problem) + "; the line is left out");
+    // A journal full of damage would otherwise bury everything else said.
+    constexpr std::size_t MostSaid = 5;
+    const std::string journalPath = printableText(historyJournalPath(c.history.folder));
+    const std::size_t count = journal.problems.size();
+    for (std::size_t i = 0; i < count && i < MostSaid; ++i)
+        c.user.say("zav3ctl: " + journalPath + ": " + printableText(journal.problems[i]) +
+                   "; the line is left out");
+    if (count > MostSaid)
+        c.user.say("zav3ctl: " + journalPath + ": " + std::to_string(count - MostSaid) +
+                   " more damaged lines are left out (zav3ctl history --clear empties the "
+                   "history)");
 }
 
 std::string changeOf(const HistoryEntry& entry) {

@@ -126,6 +126,9 @@ std::vector<HistoryEntry> HistoryUpdate::keep(const std::string& command,
                                               const HistoryBounds& bounds, std::int64_t now) {
     std::vector<HistoryEntry> added;
     std::vector<std::string> written;
+    std::set<std::string> taken; // the names the journal holds, and those of these entries
+    for (const HistoryEntry& entry : journal_.entries)
+        taken.insert(entry.file);
     // A keep that fails leaves no file of its own behind.
     const auto discardWritten = [&written] {
         std::error_code ignored;
@@ -141,9 +144,8 @@ std::vector<HistoryEntry> HistoryUpdate::keep(const std::string& command,
                                static_cast<int>(section.bytes.size()),
                                sha256Hex(section.bytes.data(), section.bytes.size()),
                                {}};
-            std::vector<HistoryEntry> taken = journal_.entries;
-            taken.insert(taken.end(), added.begin(), added.end());
             entry.file = freeEntryName(now, section.at, taken);
+            taken.insert(entry.file);
             const std::string path = historyEntryPath(folder_, entry);
             writeFileBytes(path, section.bytes.data(), section.bytes.size());
             written.push_back(path);
@@ -194,13 +196,10 @@ void HistoryUpdate::writeJournal(const HistoryJournal& journal) const {
 }
 
 std::string HistoryUpdate::freeEntryName(std::int64_t now, SectionAddress at,
-                                         const std::vector<HistoryEntry>& taken) const {
+                                         const std::set<std::string>& taken) const {
     for (int attempt = 1; attempt <= NameAttempts; ++attempt) {
         const std::string name = entryFileName(now, at, attempt);
-        bool listed = false;
-        for (const HistoryEntry& entry : taken)
-            listed = listed || entry.file == name;
-        if (!listed && !existsAt(pathIn(folder_, name)))
+        if (taken.count(name) == 0 && !existsAt(pathIn(folder_, name)))
             return name;
     }
     throw HistoryError{"no free name is left in " + folder_ + " for an entry of this second"};

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ public:
 private:
     void writeJournal(const HistoryJournal& journal) const;
     std::string freeEntryName(std::int64_t now, SectionAddress at,
-                              const std::vector<HistoryEntry>& taken) const;
+                              const std::set<std::string>& taken) const;
     void removeUnlisted() const;
 
     std::string folder_;

@@ -624,6 +624,20 @@ TEST_F(Zav3ctlHistory, ADamagedJournalLineIsLeftOutAndKept) {
     const Outcome empty = run({"history"});
     EXPECT_EQ(empty.out, "");
     EXPECT_EQ(empty.err, "The history is empty.\n");
+
+    // A journal full of damage names the first few lines only.
+    writeFileText(history / "journal", std::string(8, '\n') + std::string(100, 'x') + "\n" +
+                                           std::string(7, '\t') + "\n");
+    for (int i = 0; i < 6; ++i)
+        writeFileText(history / "journal", readFileText(history / "journal") + "x\ty\n");
+    const Outcome flooded = run({"history"});
+    EXPECT_EQ(flooded.status, 0);
+    EXPECT_EQ(std::count(flooded.err.begin(), flooded.err.end(), '\n'), 7) << flooded.err;
+    EXPECT_TRUE(has(flooded.err, ": line 9: it has 1 fields, not 6; the line is left out\n"))
+        << flooded.err;
+    EXPECT_TRUE(has(flooded.err, ": 3 more damaged lines are left out (zav3ctl history --clear "
+                                 "empties the history)\n"))
+        << flooded.err;
 }
 
 } // namespace

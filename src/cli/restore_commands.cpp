@@ -133,11 +133,11 @@ int runRestore(CliContext& c) {
         // A section that cannot be read to compare is written all the same (the write is what
         // may mend it, and the read-back below checks it), unless the history is to keep it.
         if (copy == PhoneCopy::Failed && c.history.keep) {
-            std::vector<std::size_t> all(backup.sections.size());
-            for (std::size_t j = 0; j < all.size(); ++j)
-                all[j] = j;
+            std::vector<SectionAddress> all;
+            for (const auto& section : backup.sections)
+                all.push_back(section.first.at);
             sayUnreadForHistory(c, entry.at);
-            c.user.say("zav3ctl: restored: none; not restored: " + addressesOf(all, 0));
+            c.user.say("zav3ctl: restored: none; not restored: " + addressList(all));
             return ExitPhoneFailed;
         }
         toWrite.push_back(i);

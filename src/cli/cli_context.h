@@ -2,6 +2,7 @@
 
 #include "cli/cli_user.h"
 #include "cli/command_line.h"
+#include "cli/history_settings.h"
 #include "cli/sent_writes.h"
 #include "link/phone_session.h"
 #include "link/port_lock.h"
@@ -37,6 +38,7 @@ public:
     std::string programDir;                 // zav3ctl's folder, where the link library is sought
     ProgramLog log;                         // the program's log; none under test
     SentWrites sent;                        // what went over the link, once it is bound
+    HistorySettings history;                // whether and where changed sections are kept
 
     // The session with the bound link, the port held first. Raises PhoneUnavailable when the
     // port is another program's or no library can be bound (after saying which, or where it
@@ -78,3 +80,5 @@ int runConvert(CliContext& c);
 int runBackup(CliContext& c);
 int runRestore(CliContext& c);
 int runVerify(CliContext& c);
+int runHistory(CliContext& c);
+int runUndo(CliContext& c);

@@ -17,7 +17,16 @@ struct CommandSpec {
     std::size_t arguments;
     std::vector<std::pair<const char*, bool>> options; // name, takes a value
     const char* usage;                                 // its lines in the help
+    std::size_t optionalArguments = 0;                 // after the others
 };
+
+// The options of every command that changes sections, which keeps what it changes first.
+using OptionList = std::vector<std::pair<const char*, bool>>;
+OptionList withHistoryOptions(OptionList options) {
+    options.insert(options.end(),
+                   {{"--no-history", false}, {"--history-size", true}, {"--history-days", true}});
+    return options;
+}
 
 const CommandSpec Commands[] = {
     {"list",
@@ -27,17 +36,13 @@ const CommandSpec Commands[] = {
      "                      probe the watched slots, as Full Refresh does; one line per slot,\n"
      "                      a slot left out after a failed probe marked so\n"},
     {"read", 2, {}, "  read G-S FILE       save a whole section to FILE (- for standard output)\n"},
-    {"write",
-     2,
-     {{"--convert", true}, {"--no-convert", false}},
+    {"write", 2, withHistoryOptions({{"--convert", true}, {"--no-convert", false}}),
      "  write G-S FILE [--convert TARGET | --no-convert]\n"
      "                      write FILE (- for standard input) into a section, then read it back\n"
      "                      and compare; a UFIF 2.0 program needs one of the two options; empty\n"
      "                      input is refused (erase empties a section)\n"},
-    {"erase", 1, {}, "  erase G-S           erase a section\n"},
-    {"convert",
-     1,
-     {{"--target", true}, {"--copy", true}},
+    {"erase", 1, withHistoryOptions({}), "  erase G-S           erase a section\n"},
+    {"convert", 1, withHistoryOptions({{"--target", true}, {"--copy", true}}),
      "  convert G-S [--target TARGET] [--copy FILE]\n"
      "                      convert a UFIF 2.0 program in the phone to UFIF 2.1; the converted\n"
      "                      program is kept in FILE (temp.prg), the program as it was in\n"
@@ -48,9 +53,7 @@ const CommandSpec Commands[] = {
      "  backup DIR [--all]  save every existing section of the watched ranges and 2-16, 2-17,\n"
      "                      2-18 (with --all: every slot of groups 2, 17 and 18) into DIR, a\n"
      "                      new or empty folder or one a stopped backup left\n"},
-    {"restore",
-     1,
-     {{"--yes", false}, {"--dry-run", false}, {"--force", false}},
+    {"restore", 1, withHistoryOptions({{"--yes", false}, {"--dry-run", false}, {"--force", false}}),
      "  restore DIR [--yes] [--force | --dry-run]\n"
      "                      write back the sections of a backup that the phone does not hold\n"
      "                      as saved (with --force: every section), each read back and\n"
@@ -61,6 +64,16 @@ const CommandSpec Commands[] = {
      {},
      "  verify DIR          check a backup without the phone: its manifest, every file, and\n"
      "                      SHA256SUMS, which must list each file once\n"},
+    {"history",
+     0,
+     {{"--json", false}, {"--clear", false}},
+     "  history [--json | --clear]\n"
+     "                      list what write, erase, convert, restore and undo replaced, newest\n"
+     "                      first, numbered for undo; --clear empties the history\n"},
+    {"undo", 0, withHistoryOptions({{"--yes", false}}),
+     "  undo [N] [--yes]    put back what history entry N (1, the newest, by default) kept, read\n"
+     "                      back and compared; what it replaces is kept too, so it can be undone\n",
+     1},
     {"doctor",
      0,
      {{"--port", true}, {"--map", true}},
@@ -82,6 +95,9 @@ constexpr const char* UsageNotes =
     "G-S is a section address in decimal (18-9). The port (1 = COM1) and the watched slot ranges\n"
     "(--big: group 18, --small: group 2) come from the manager's settings file unless given.\n"
     "--trace (or ZAV3_TRACE=1) prints every call to the link library on standard error.\n"
+    "write, erase, convert, restore and undo first keep what each section held in the history\n"
+    "(zav3ctl history): --no-history skips it; --history-size MIB and --history-days N bound it\n"
+    "(64 MiB and 90 days unless the settings' [History] MaxMiB and MaxDays say otherwise).\n"
     "TARGET is a firmware target as the options dialog offers it, or the index of one:\n";
 
 constexpr const char* UsageTail =
@@ -217,9 +233,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             line.options[arg] = known->second ? valueOf(option) : "";
         }
     }
-    if (line.arguments.size() != spec.arguments)
-        throw UsageError(std::string(spec.name) + " takes " + std::to_string(spec.arguments) +
-                         " argument" + (spec.arguments == 1 ? "" : "s") + ", not " +
+    const std::size_t most = spec.arguments + spec.optionalArguments;
+    if (line.arguments.size() < spec.arguments || line.arguments.size() > most)
+        throw UsageError(std::string(spec.name) + " takes " +
+                         (spec.optionalArguments > 0 ? "at most " : "") + std::to_string(most) +
+                         " argument" + (most == 1 ? "" : "s") + ", not " +
                          std::to_string(line.arguments.size()));
     return line;
 }

@@ -6,6 +6,7 @@
 #include "cli/backup_manifest.h"
 #include "cli/cli_context.h"
 #include "cli/exit_status.h"
+#include "cli/history_keeping.h"
 #include "cli/interrupts.h"
 #include "cli/printable_text.h"
 #include "cli/write_check.h"
@@ -102,35 +103,65 @@ int runRestore(CliContext& c) {
     const bool force = c.line.has("--force");
     std::vector<SectionAddress> restored;
     std::vector<SectionAddress> matched;
-    const auto notRestored = [&](std::size_t from) {
+    const auto addressesOf = [&](const std::vector<std::size_t>& indexes, std::size_t from) {
         std::vector<SectionAddress> rest;
-        for (std::size_t j = from; j < backup.sections.size(); ++j)
-            rest.push_back(backup.sections[j].first.at);
+        for (std::size_t j = from; j < indexes.size(); ++j)
+            rest.push_back(backup.sections[indexes[j]].first.at);
         return addressList(rest);
     };
     const auto matchedSoFar = [&] {
         return matched.empty() ? std::string() : "; already matched: " + addressList(matched);
     };
+    // First what the phone holds of each section, and what the history is to keep of those that
+    // are written: all of it is kept before the first write.
+    std::vector<std::size_t> toWrite;
+    std::vector<OldSection> old;
     for (std::size_t i = 0; i < backup.sections.size(); ++i) {
         const auto& [entry, data] = backup.sections[i];
+        if (interruptSignal() != 0)
+            throw StoppedBeforeChange{};
+        if (force && !c.history.keep) {
+            toWrite.push_back(i);
+            continue;
+        }
+        Bytes held;
+        const PhoneCopy copy = comparePhoneCopy(session, entry.at, data, &held);
+        if (!force && copy == PhoneCopy::Same) {
+            matched.push_back(entry.at);
+            continue;
+        }
+        // A section that cannot be read to compare is written all the same (the write is what
+        // may mend it, and the read-back below checks it), unless the history is to keep it.
+        if (copy == PhoneCopy::Failed && c.history.keep) {
+            std::vector<SectionAddress> all;
+            for (const auto& section : backup.sections)
+                all.push_back(section.first.at);
+            sayUnreadForHistory(c, entry.at);
+            c.user.say("zav3ctl: restored: none; not restored: " + addressList(all));
+            return ExitPhoneFailed;
+        }
+        toWrite.push_back(i);
+        old.push_back({entry.at, std::move(held)});
+    }
+    if (const int kept = keepInHistory(c, old); kept != ExitSuccess)
+        return kept;
+
+    for (std::size_t k = 0; k < toWrite.size(); ++k) {
+        const auto& [entry, data] = backup.sections[toWrite[k]];
         const SectionAddress at = entry.at;
         if (interruptSignal() != 0) {
+            if (restored.empty())
+                throw StoppedBeforeChange{};
             c.user.say("zav3ctl: interrupted; restored: " + addressList(restored) + matchedSoFar() +
-                       "; not restored: " + notRestored(i));
+                       "; not restored: " + addressesOf(toWrite, k));
             return interruptedStatus();
-        }
-        // A section that cannot be read to compare is written all the same: the write is what
-        // may mend it, and the read-back below checks it.
-        if (!force && comparePhoneCopy(session, at, data) == PhoneCopy::Same) {
-            matched.push_back(at);
-            continue;
         }
         c.user.status("Restoring section " + CommandTexts::sectionAddress(at) + "...");
         verifiedWrite(session, at.group, at.slot, data.data(), static_cast<int>(data.size()));
         if (const auto problem = writeProblem(session, c.sent, at)) {
             c.user.say("zav3ctl: restoring section " + CommandTexts::sectionAddress(at) +
                        " failed: " + *problem + "; restored before it: " + addressList(restored) +
-                       matchedSoFar() + "; not restored: " + notRestored(i));
+                       matchedSoFar() + "; not restored: " + addressesOf(toWrite, k));
             return ExitPhoneFailed;
         }
         restored.push_back(at);

@@ -4,6 +4,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/exit_status.h"
+#include "cli/history_keeping.h"
 #include "cli/input_files.h"
 #include "cli/interrupts.h"
 #include "cli/printable_text.h"
@@ -172,6 +173,8 @@ int runWrite(CliContext& c) {
     choices.firmwareTarget = [&target] { return target; };
     const PhoneSession session = c.phone();
     const InterruptDeferral deferral;
+    if (const int kept = keepSectionBeforeChange(c, session, at); kept != ExitSuccess)
+        return kept;
     // Success is said below, once the phone's copy has been compared with what was sent.
     c.user.setQuiet(true);
     c.user.status(CommandTexts::UploadingData);
@@ -191,8 +194,11 @@ int runErase(CliContext& c) {
     const SectionAddress at = parseSectionAddress(c.line.arguments[0]);
     SectionEntry entry;
     c.user.resetErrors();
+    const PhoneSession session = c.phone();
     const InterruptDeferral deferral;
-    const bool erased = eraseSection(c.phone(), at, {true, entry});
+    if (const int kept = keepSectionBeforeChange(c, session, at); kept != ExitSuccess)
+        return kept;
+    const bool erased = eraseSection(session, at, {true, entry});
     int status = ExitSuccess;
     if (!erased || c.user.errorShown()) {
         status = ExitPhoneFailed;
@@ -224,6 +230,7 @@ int runConvert(CliContext& c) {
     SectionEntry erased;
     bool erasedNow = false;
     std::string refused;
+    int kept = ExitSuccess;
     // Only a UFIF 2.0 program is converted: anything else would be erased and written back for
     // nothing, at the risk of losing it. Its bytes as read are kept before the erase.
     const auto accept = [&](const std::uint8_t* image, std::size_t n) {
@@ -236,6 +243,10 @@ int runConvert(CliContext& c) {
         // written, the copies included.
         if (interruptSignal() != 0)
             throw StoppedBeforeChange{};
+        // The read was of the whole section: it is what the history keeps.
+        kept = keepInHistory(c, {{at, Bytes(image, image + n)}});
+        if (kept != ExitSuccess)
+            return false;
         writeFileBytes(original, image, n);
         return true;
     };
@@ -250,6 +261,8 @@ int runConvert(CliContext& c) {
         c.user.say("zav3ctl: " + refused);
         return ExitPhoneFailed;
     }
+    if (kept != ExitSuccess)
+        return kept;
     if (outcome == UploadOutcome::NotSent) {
         const auto size = c.sent.lastSize(at);
         if (size && *size > static_cast<int>(ConvertBufferSize))

@@ -86,7 +86,8 @@ void notNumbers(const std::vector<std::pair<RawValue, std::int32_t>>& values,
 SettingsUse settingsUseOf(const CommandLine& line) {
     const std::string& command = line.command;
     SettingsUse use;
-    use.port = command != "verify" && !line.port && !(command == "doctor" && line.has("--port"));
+    use.port = command != "verify" && command != "history" && !line.port &&
+               !(command == "doctor" && line.has("--port"));
     const bool ranges = command == "list" || (command == "backup" && !line.has("--all"));
     use.bigRange = ranges && !line.has("--big");
     use.smallRange = ranges && !line.has("--small");

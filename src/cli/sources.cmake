@@ -30,4 +30,12 @@ set(ZAV_CLI_SOURCES
   src/cli/terminal.cpp
   src/cli/wine_setup.cpp
   src/cli/zav3ctl_run.cpp
+  src/cli/history_bounds.cpp
+  src/cli/history_commands.cpp
+  src/cli/history_journal.cpp
+  src/cli/history_keeping.cpp
+  src/cli/history_listing.cpp
+  src/cli/history_settings.cpp
+  src/cli/history_store.cpp
+  src/cli/undo_command.cpp
 )

@@ -4,12 +4,15 @@
 #include "shell/command_texts.h"
 #include "transfer/whole_section_read.h"
 
-PhoneCopy comparePhoneCopy(const PhoneSession& session, SectionAddress at, const Bytes& expected) {
+PhoneCopy comparePhoneCopy(const PhoneSession& session, SectionAddress at, const Bytes& expected,
+                           Bytes* held) {
     session.user.status(CommandTexts::CheckingData);
     if (!enterGbpMode(session))
         return PhoneCopy::Failed;
     const GbpModePeriod period(session);
     const WholeSection copy = readWholeSection(session, at);
+    if (held)
+        *held = copy.bytes;
     switch (copy.found) {
     case WholeSection::Found::Bytes:
         return copy.bytes == expected ? PhoneCopy::Same : PhoneCopy::Other;

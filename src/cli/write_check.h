@@ -16,8 +16,10 @@ enum class PhoneCopy {
     Failed,  // it could not be read back (its box has been shown)
 };
 
-// Reads the section back whole in a GBP mode period of its own and compares it.
-PhoneCopy comparePhoneCopy(const PhoneSession& session, SectionAddress at, const Bytes& expected);
+// Reads the section back whole in a GBP mode period of its own and compares it. When `held` is
+// given, it receives what was read (nothing for an empty or missing section).
+PhoneCopy comparePhoneCopy(const PhoneSession& session, SectionAddress at, const Bytes& expected,
+                           Bytes* held = nullptr);
 
 // Whether a write took: the library's own answer to the last write into the section was not an
 // error, and the section now holds exactly the bytes that went over the link. Nothing when it

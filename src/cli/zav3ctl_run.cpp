@@ -34,6 +34,7 @@ const std::map<std::string, CommandRun> CommandRuns = {
     {"list", runList},       {"read", runRead},       {"write", runWrite},
     {"erase", runErase},     {"convert", runConvert}, {"backup", runBackup},
     {"restore", runRestore}, {"verify", runVerify},   {"doctor", runDoctor},
+    {"history", runHistory}, {"undo", runUndo},
 };
 
 // The manager's settings file, read once: the one given, which must be there, or the one the
@@ -166,6 +167,8 @@ int runZav3ctl(const std::vector<std::string>& args, const CliEnvironment& envir
             user.say(warning);
         try {
             context.ranges = rangesFor(line, readSlotRanges(settings));
+            context.history = historySettingsFor(
+                line, settings, [&user](const std::string& warning) { user.say(warning); });
             return checkedOutput(environment, CommandRuns.at(line.command)(context));
         } catch (const UsageError& error) {
             user.say(std::string("zav3ctl: ") + error.what());

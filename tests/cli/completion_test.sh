@@ -37,7 +37,7 @@ complete_line() {
 }
 
 printf '[Manager]\r\nFirstBig=20\r\nBigSlots=2\r\nFirstSmall=12\r\nSmallSlots=1\r\n' >ranges.INI
-complete_line "zav3ctl " "backup convert doctor erase list read restore verify write"
+complete_line "zav3ctl " "backup convert doctor erase history list read restore undo verify write"
 complete_line "zav3ctl re" "read restore"
 complete_line "zav3ctl --tr" "--trace"
 complete_line "zav3ctl list --" "--big --help --json --sizes-only --small"
@@ -53,6 +53,12 @@ HOME=$work complete_line "zav3ctl --settings ~/ranges.INI read 18-2" "18-20 18-2
 HOME=$work complete_line "zav3ctl --settings=~/ranges.INI erase 2-1" "2-12 2-16 2-17 2-18"
 complete_line "zav3ctl --settings ~root/nowhere.INI erase 18-2" "18-20 18-21 18-22 18-23 18-24 18-25 18-26 18-27 18-28 18-29"
 complete_line "zav3ctl restore x --f" "--force"
+complete_line "zav3ctl history --" "--clear --help --json"
+complete_line "zav3ctl undo --" "--help --history-days --history-size --no-history --yes"
+complete_line "zav3ctl erase --h" "--help --history-days --history-size"
+complete_line "zav3ctl write 18-9 x --history-size " ""
+# A value of --history-days is no argument: the section is still the first one.
+complete_line "zav3ctl --settings ranges.INI erase --history-days 7 18-2" "18-20 18-21"
 if [ "$failures" -ne 0 ]; then
   exit 1
 fi

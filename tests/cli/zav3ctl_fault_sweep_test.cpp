@@ -185,11 +185,16 @@ TEST_F(Zav3ctlSweep, Convert) {
         }
     };
     sweepCalls(args, check);
-    sweepDisk(args, {0, original.size() - 1}, [&](const Outcome& o, const std::string& what) {
+    const auto nothingErased = [&](const Outcome& o, const std::string& what) {
         check(o, what);
         EXPECT_EQ(section("18-09.bin"), original) << what << ": nothing is erased";
         EXPECT_TRUE(o.calls.size() < 6) << what << ": the erase is never reached";
-    });
+    };
+    // The history's copy is the first file written; without it, the copies are.
+    sweepDisk(args, {0, original.size() - 1}, nothingErased);
+    std::vector<std::string> withoutHistory = args;
+    withoutHistory.push_back("--no-history");
+    sweepDisk(withoutHistory, {0, original.size() - 1}, nothingErased);
 }
 
 TEST_F(Zav3ctlSweep, Backup) {

@@ -60,16 +60,26 @@ TEST_F(Zav3ctlRestore, OnlyTheSectionsThatDifferAreWritten) {
     EXPECT_EQ(section("18-11.bin"), readBytes(backup / "18-11.bin"));
     EXPECT_EQ(section("02-18.bin"), readBytes(backup / "02-18.bin"));
 
-    // A section whose read fails cannot be compared: it is written, and then checked.
+    // A section whose read fails cannot be compared: without a history to keep it in, it is
+    // written, and then checked; with one, what it holds cannot be kept, and nothing is written.
     writeFileText(memory / "phone.cfg", "fail.read.18-10 = -7\n");
-    const Outcome unread = run({"restore", backup.string(), "--yes"});
+    const Outcome unkept = run({"restore", backup.string(), "--yes"});
+    EXPECT_EQ(unkept.status, 1);
+    EXPECT_EQ(changes(unkept.calls), Calls{});
+    EXPECT_TRUE(has(unkept.err, "section 18-10 could not be read to keep what it holds in the "
+                                "history; nothing was changed on the phone"))
+        << unkept.err;
+    const Outcome unread = run({"restore", backup.string(), "--yes", "--no-history"});
     writeFileText(memory / "phone.cfg", "");
     EXPECT_EQ(changes(unread.calls), Calls{"WriteNVMFile(18,10,6144)"});
     EXPECT_EQ(unread.status, 1) << "its read-back fails too: " << unread.err;
+    // Every section is compared before the first write, so the sections that matched are all
+    // named, and the one that failed is the only one not restored.
     EXPECT_TRUE(has(unread.err, "restoring section 18-10 failed: it could not be read back to "
-                                "check it; restored before it: none; already matched: 18-9; "
-                                "not restored: 18-10, "))
+                                "check it; restored before it: none; already matched: 18-9, "
+                                "18-11, "))
         << unread.err;
+    EXPECT_TRUE(has(unread.err, ", 2-18; not restored: 18-10\n")) << unread.err;
 }
 
 TEST_F(Zav3ctlRestore, ForceWritesEverySection) {

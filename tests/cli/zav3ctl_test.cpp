@@ -71,7 +71,8 @@ TEST_F(Zav3ctl, WriteFollowsUploadAndAsksAboutUfif20OnTheCommandLine) {
 
     const Outcome asItIs = run({"write", "18-18", temp.file("program.prg"), "--no-convert"});
     EXPECT_EQ(asItIs.status, 0) << asItIs.err;
-    EXPECT_EQ(asItIs.calls, writeAndCheck);
+    // What the section held (nothing) is read first, for the history.
+    EXPECT_EQ(asItIs.calls, joined({inGbpMode({"GetNVMFileSize(18,18)"}), writeAndCheck}));
     EXPECT_EQ(section("18-18.bin"), program);
     EXPECT_NE(asItIs.err.find("Section uploaded sucsessfully!"), std::string::npos);
 
@@ -90,7 +91,8 @@ TEST_F(Zav3ctl, EraseAndConvert) {
     const Outcome erased = run({"erase", "18-11"});
     EXPECT_EQ(erased.status, 0) << erased.err;
     EXPECT_FALSE(fs::exists(memory / "18-11.bin"));
-    EXPECT_EQ(erased.calls, inGbpMode({"ClearNVMFile(18,11)", "GetNVMFileSize(18,11)"}));
+    EXPECT_EQ(erased.calls, joined({inGbpMode({"GetNVMFileSize(18,11)", "ReadNVMFile(18,11,5120)"}),
+                                    inGbpMode({"ClearNVMFile(18,11)", "GetNVMFileSize(18,11)"})}));
 
     const std::vector<std::uint8_t> before = section("18-09.bin");
     const Outcome converted = run(

@@ -10,8 +10,6 @@ set(windows_gui_excluded
   # Windows' own library search finds the gbp.dll beside the test program, so the library binds
   StartUpWithoutLink.*
   UnboundLibraryLog.*
-  # the test copies the Linux build's libgbp.so
-  ManagerGbpModeLog.ARefusedGbpModeIsLoggedWithThePort
   # Wine counts one link for every file
   ReadCommands.AHardLinkedTargetIsWrittenAndKeepsItsOtherName
   # Wine's GDI draws the heading's face at 19 pixels 2 pixels wider than its place

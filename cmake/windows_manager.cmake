@@ -43,4 +43,6 @@ target_link_options(bare_window PRIVATE -static)
 set_target_properties(bare_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 
 # The windows' suite, for the Linux build to run under Wine.
-add_subdirectory(tests/windows_gui)
+if(ZAV_BUILD_TESTS)
+  add_subdirectory(tests/windows_gui)
+endif()

@@ -5,6 +5,7 @@
 #include "sections/slot_map.h"
 #include "shell/gui/experts_form.h"
 #include "shell/gui/main_form.h"
+#include "shell/settings_keys.h"
 
 #include "platform/gui/mask_edit.h"
 #include "platform/path_text.h"
@@ -207,5 +208,17 @@ TEST_F(Settings, AFolderNamedInAnyScriptHoldsTheFile) {
     EXPECT_NE(saved.find("Top=30\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("COM-Port=2\r\n"), std::string::npos) << saved;
 }
+
+#if defined(_WIN32)
+// On Windows the settings file sits beside the program while its folder takes files, and in the
+// user's local application data when it does not (here: a folder that is not there).
+TEST(SettingsFile, BesideAWritableProgramElseInTheLocalApplicationData) {
+    TempFolder temp;
+    ScopedEnvironment local("LOCALAPPDATA", temp.file("local").c_str());
+    EXPECT_EQ(settingsFileForProgram(temp.file("zav3manager.exe")), temp.file("zav3manager.INI"));
+    EXPECT_EQ(settingsFileForProgram(temp.file("missing") + "\\zav3manager.exe"),
+              temp.file("local") + "\\zav3manager\\zav3manager.INI");
+}
+#endif
 
 } // namespace

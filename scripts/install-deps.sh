@@ -20,6 +20,8 @@ if [ "${1:-all}" != run ]; then
     libgtest-dev x11-utils openbox libgif-dev python3
     desktop-file-utils appstream dpkg-dev file debootstrap lintian bash-completion
     wine wine64 wine32:i386 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+    # The Windows manager's zip and installer, and their tests.
+    zip unzip nsis
   )
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO dpkg --add-architecture i386

@@ -183,7 +183,8 @@ folders="$(cd "$stage" && find . -type d | LC_ALL=C sort)"
     printf 'RMDir "%s"\n' "$(installed_path "$dir")"
   done
 } >"$work/uninstall-files.nsh"
-size_kb="$(find "$stage" -type f -printf '%s\n' | awk '{ sum += $1 } END { print int((sum + 1023) / 1024) }')"
+size_kb="$(find "$stage" -type f -printf '%s\n' |
+  awk '{ sum += $1 } END { print int((sum + 1023) / 1024) }')"
 
 rm -f "$setup"
 makensis -V2 -INPUTCHARSET UTF8 \
@@ -191,7 +192,6 @@ makensis -V2 -INPUTCHARSET UTF8 \
   "-DUNINSTALL_FILES=$work/uninstall-files.nsh" "-DESTIMATED_SIZE=$size_kb" \
   "-DOUTFILE=$setup.part" "$here/data/windows/installer.nsi" >"$work/makensis.log" 2>&1 ||
   { cat "$work/makensis.log" >&2; fail "makensis failed"; }
-touch -d "@$SOURCE_DATE_EPOCH" "$setup.part"
 mv "$setup.part" "$setup"
 echo "$setup"
 echo "$inputs" >"$stamp"

@@ -121,7 +121,8 @@ wine reg query "$uninstall_key" >"$work/registry" 2>>"$work/wine.log" ||
 tr -d '\r' <"$work/registry" | sed -n 's/^ \{4\}\([A-Za-z]*\) \{4\}\(REG_[A-Z]*\) \{4\}/\1 \2 /p' \
     >"$work/values"
 expect_value() {
-    grep -qxF "$1" "$work/values" || fail "the uninstall entry has no \"$1\": $(grep "^${1%% *} " "$work/values")"
+    grep -qxF "$1" "$work/values" ||
+        fail "the uninstall entry has no \"$1\"; it has \"$(grep "^${1%% *} " "$work/values")\""
 }
 expect_value "DisplayName REG_SZ ZAV3 Manager"
 expect_value "DisplayVersion REG_SZ $version"
@@ -161,7 +162,8 @@ wineserver -w
 (cd "$documents/ZAV3 Manager/demo" &&
     wine "$instdir/demo/zav3ctl.exe" list >"$work/list" 2>>"$work/wine.log") ||
     fail "the demo's zav3ctl.exe list failed"
-grep -q '^18-09 ' <(tr -d '\r' <"$work/list") || fail "the demo's list shows no slot 18-09"
+tr -d '\r' <"$work/list" | grep -qE '^18-9 +Program +9216 .*Hello UFIF 2\.0$' ||
+    fail "the demo's list does not show its program in 18-9: $(head -n 3 "$work/list")"
 [ -d "$instdir/demo/phone-nvm" ] || fail "the demo phone kept no memory in demo\\phone-nvm"
 
 # 3. The user's own: settings, the phone's gbp.dll, a picture shown by Play GIF, zav3ctl's
@@ -169,7 +171,8 @@ grep -q '^18-09 ' <(tr -d '\r' <"$work/list") || fail "the demo's list shows no 
 state="$local_app_data/zav3manager"
 mkdir -p "$state/history"
 printf '[Settings]\r\nPort=2\r\n' >"$instdir/zav3manager.INI"
-[ -f "$instdir/demo/zav3manager.INI" ] || printf '[Settings]\r\nPort=1\r\n' >"$instdir/demo/zav3manager.INI"
+[ -f "$instdir/demo/zav3manager.INI" ] ||
+    printf '[Settings]\r\nPort=1\r\n' >"$instdir/demo/zav3manager.INI"
 printf 'the phone'"'"'s own library\n' >"$instdir/gbp.dll"
 printf 'GIF89a' >"$documents/ZAV3 Manager/temp.gif"
 printf 'journal\n' >"$state/history/journal"
@@ -198,15 +201,24 @@ files_in "$state" >"$work/state-left"
 finish_if_failed
 
 # 4. Another folder, chosen with /D=; the registry's own command removes it all.
-wine_run "$setup" /S "/D=C:\\Tools\\ZAV3 Manager" || fail "the installer failed with /D="
+# /D= takes the rest of the command line, spaces and all, without quotes, which Wine would add
+# to an argument with a space: a batch file passes it as written.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+printf '"%s" /S /D=C:\\Tools\\ZAV3 Manager\r\n' "$(windows_path "$setup")" >"$work/install.bat"
+wine_run cmd /c "$(windows_path "$work/install.bat")" || fail "the installer failed with /D="
+wineserver -w
 other="$drive_c/Tools/ZAV3 Manager"
-files_in "$other" | grep -v '^uninstall\.exe$' >"$work/installed" || true
+{ [ -d "$other" ] && files_in "$other"; } | grep -v '^uninstall\.exe$' >"$work/installed" || true
 diff -q "$work/packaged" "$work/installed" >/dev/null || fail "/D= did not install into C:\\Tools"
 wine reg query "$uninstall_key" /v QuietUninstallString >"$work/quiet" 2>>"$work/wine.log" || true
 quiet=$(tr -d '\r' <"$work/quiet" | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
 [ "$quiet" = '"C:\Tools\ZAV3 Manager\uninstall.exe" /S' ] ||
     fail "QuietUninstallString after /D= is \"$quiet\""
-wine_run cmd /c "$quiet" || fail "the QuietUninstallString failed"
+# Split as Windows splits a command line: the quoted program, then its arguments.
+program=$(sed -n 's/^"\([^"]*\)" .*/\1/p' <<<"$quiet")
+arguments=$(sed -n 's/^"[^"]*" //p' <<<"$quiet")
+# shellcheck disable=SC2086 # the arguments are split on purpose
+wine_run "$program" $arguments || fail "the QuietUninstallString failed"
 wineserver -w
 [ -e "$other" ] && fail "C:\\Tools\\ZAV3 Manager is left: $(files_in "$other" | tr '\n' ' ')"
 

@@ -26,10 +26,18 @@ if grep -v "^$top/" "$work/listing" >"$work/outside"; then
     fail "entries outside the top folder $top/: $(tr '\n' ' ' <"$work/outside")"
 fi
 sed "s|^$top/||" "$work/listing" | grep -v '^$' | LC_ALL=C sort >"$work/found"
-LC_ALL=C sort "$expected" >"$work/expected"
+grep -v "^#" "$expected" | LC_ALL=C sort >"$work/expected"
 if ! diff -u "$work/expected" "$work/found" >"$work/difference"; then
     fail "the zip's files differ from $expected:"
     cat "$work/difference" >&2
+fi
+# Made again from the same commit, the zip comes out the same: its entries in sorted order, all
+# dated alike (the commit's time), no extra fields with the packer's own times and owners.
+LC_ALL=C sort -c "$work/listing" 2>/dev/null || fail "the zip's entries are not in sorted order"
+dates=$(unzip -Z -T "$zip" | awk '/^[-d]/ { print $7 }' | sort -u)
+[ "$(wc -l <<<"$dates")" = 1 ] || fail "the zip's entries have different dates: $(echo $dates)"
+if unzip -Z -v "$zip" | grep -q 'length of extra field: *[1-9]'; then
+    fail "the zip's entries have extra fields (zip -X leaves them out)"
 fi
 if grep -i '^gbp\.dll$' "$work/found" >/dev/null; then
     fail "a gbp.dll beside the main zav3manager.exe"
@@ -72,7 +80,10 @@ for program in "${!kind[@]}"; do
     what=$(file -b "$folder/$program")
     case "$what" in
         "${kind[$program]}"*) ;;
-        *) fail "$program is \"$what\", not ${kind[$program]}" ;;
+        *)
+            fail "$program is \"$what\", not ${kind[$program]}"
+            continue
+            ;;
     esac
     objdump=$objdump32
     [ "$program" = gbp-bridge64.exe ] && objdump=$objdump64

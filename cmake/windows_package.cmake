@@ -33,6 +33,11 @@ if(ZAV_BUILD_TESTS AND NOT ZAV_SANITIZE)
 else()
   set(package_in_all "")
 endif()
+# The program's icon (cmake/windows_pieces.cmake) for the installer and the uninstaller.
+set(icon_arguments "")
+if(ZAV_WINDOWS_ICON)
+  set(icon_arguments --icon ${ZAV_WINDOWS_ICON})
+endif()
 add_custom_target(windows_package ${package_in_all}
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/package-windows.sh
           --out ${package_dir}
@@ -40,6 +45,7 @@ add_custom_target(windows_package ${package_in_all}
           --zav3ctl ${ZAV_WINDOWS_I686_DIR}/bin/zav3ctl.exe
           --bridge64 ${ZAV_WINDOWS_X86_64_DIR}/bin/gbp-bridge64.exe
           --demo-gbp ${ZAV_WINDOWS_GBP_DLL32}
+          ${icon_arguments}
           -- ${ZAV_SAMPLE_FILES}
   BYPRODUCTS ${ZAV_WINDOWS_ZIP} ${ZAV_WINDOWS_SETUP}
   COMMENT "Making the Windows zip and installer"

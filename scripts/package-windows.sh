@@ -5,7 +5,8 @@
 # The version is the project's (CMakeLists.txt). Run by the build's windows_package target,
 # which names the pieces:
 #   package-windows.sh --out DIR --manager EXE --zav3ctl EXE --bridge64 EXE --demo-gbp DLL \
-#                      [--zip-only] -- SAMPLE_FILE...
+#                      [--icon ICO] [--zip-only] -- SAMPLE_FILE...
+# (--icon: the program's icon, for the installer and the uninstaller too.)
 # Without arguments it builds them first, as the README says: Qt for Windows (cached), the
 # build in build/ with it, then that target.
 #
@@ -29,7 +30,7 @@ fail() {
   exit 1
 }
 
-out="" manager="" zav3ctl="" bridge64="" demo_gbp="" zip_only=0
+out="" manager="" zav3ctl="" bridge64="" demo_gbp="" icon="" zip_only=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --out) out="$2"; shift 2 ;;
@@ -37,6 +38,7 @@ while [ $# -gt 0 ]; do
     --zav3ctl) zav3ctl="$2"; shift 2 ;;
     --bridge64) bridge64="$2"; shift 2 ;;
     --demo-gbp) demo_gbp="$2"; shift 2 ;;
+    --icon) icon="$2"; shift 2 ;;
     --zip-only) zip_only=1; shift ;;
     --) shift; break ;;
     *) fail "unknown argument $1" ;;
@@ -46,7 +48,7 @@ samples=("$@")
 [ -n "$out" ] && [ -n "$manager" ] && [ -n "$zav3ctl" ] && [ -n "$bridge64" ] &&
   [ -n "$demo_gbp" ] || fail "--out, --manager, --zav3ctl, --bridge64 and --demo-gbp are needed"
 [ ${#samples[@]} -gt 0 ] || fail "no sample files given"
-for file in "$manager" "$zav3ctl" "$bridge64" "$demo_gbp" "${samples[@]}"; do
+for file in "$manager" "$zav3ctl" "$bridge64" "$demo_gbp" ${icon:+"$icon"} "${samples[@]}"; do
   [ -f "$file" ] || fail "$file: no such file"
 done
 
@@ -88,7 +90,8 @@ inputs="$(
   {
     echo "$version $SOURCE_DATE_EPOCH $qt_version $mingw_version $gcc_version $zip_only"
     sha256sum "${BASH_SOURCE[0]}" "$here"/data/windows/* "$here/data/copyright" \
-      "$here"/cmake/qt_windows/*.patch "$manager" "$zav3ctl" "$bridge64" "$demo_gbp" "${samples[@]}"
+      "$here"/cmake/qt_windows/*.patch "$manager" "$zav3ctl" "$bridge64" "$demo_gbp" \
+      ${icon:+"$icon"} "${samples[@]}"
   } | sha256sum | cut -d' ' -f1
 )"
 stamp="$out/.$name.inputs"
@@ -190,7 +193,8 @@ rm -f "$setup"
 makensis -V2 -INPUTCHARSET UTF8 \
   "-DVERSION=$version" "-DFILES=$work/install-files.nsh" \
   "-DUNINSTALL_FILES=$work/uninstall-files.nsh" "-DESTIMATED_SIZE=$size_kb" \
-  "-DOUTFILE=$setup.part" "$here/data/windows/installer.nsi" >"$work/makensis.log" 2>&1 ||
+  "-DOUTFILE=$setup.part" ${icon:+"-DICON=$icon"} \
+  "$here/data/windows/installer.nsi" >"$work/makensis.log" 2>&1 ||
   { cat "$work/makensis.log" >&2; fail "makensis failed"; }
 mv "$setup.part" "$setup"
 echo "$setup"

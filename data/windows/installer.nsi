@@ -33,6 +33,7 @@ VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 
 !include "MUI2.nsh"
+!include "LogicLib.nsh"
 !ifdef ICON
   !define MUI_ICON "${ICON}"
   !define MUI_UNICON "${ICON}"
@@ -46,7 +47,33 @@ VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+; A program of ours that runs cannot be replaced or removed: the user closes it first, or the
+; whole run stops before anything is changed, so that no half-removed or half-replaced copy is
+; left (a silent run stops at once). A running program's file cannot be opened for writing.
+!macro REFUSE_WHILE_RUNNING FILE
+  ${If} ${FileExists} "${FILE}"
+    ${Do}
+      ClearErrors
+      FileOpen $0 "${FILE}" a
+      ${IfNot} ${Errors}
+        FileClose $0
+        ${Break}
+      ${EndIf}
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${FILE} is running. Close it, then press \
+        Retry." /SD IDCANCEL IDRETRY +2
+      Abort "${FILE} is running."
+    ${Loop}
+  ${EndIf}
+!macroend
+!macro REFUSE_WHILE_ANY_RUNS
+  !insertmacro REFUSE_WHILE_RUNNING "$INSTDIR\zav3manager.exe"
+  !insertmacro REFUSE_WHILE_RUNNING "$INSTDIR\zav3ctl.exe"
+  !insertmacro REFUSE_WHILE_RUNNING "$INSTDIR\demo\zav3manager.exe"
+  !insertmacro REFUSE_WHILE_RUNNING "$INSTDIR\demo\zav3ctl.exe"
+!macroend
+
 Section "${PRODUCT}"
+  !insertmacro REFUSE_WHILE_ANY_RUNS
   !include "${FILES}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
@@ -80,6 +107,7 @@ SectionEnd
 ; into the program's folder, the phone's gbp.dll above all, which we did not install and may not
 ; be able to give back. A folder that still holds something of the user's stays.
 Section "Uninstall"
+  !insertmacro REFUSE_WHILE_ANY_RUNS
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$SMPROGRAMS\${PRODUCT} demo phone.lnk"
 

@@ -59,6 +59,13 @@ xvfb=$!
 export DISPLAY=$display
 
 wine_run() { wine "$@" >>"$work/wine.log" 2>&1; }
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+# A program given its command line as written: /D= and _?= take the rest of it, spaces and all,
+# without quotes, which Wine would add to an argument with a space.
+run_as_written() {
+    printf '%s\r\nexit %%ERRORLEVEL%%\r\n' "$1" >"$work/command.bat"
+    wine_run cmd /c "$(windows_path "$work/command.bat")"
+}
 started=$SECONDS
 wine_run wineboot -i
 wineserver -w
@@ -154,6 +161,16 @@ if [ -n "$window" ] && [ -n "$screenshot" ]; then
     sleep 1
     import -window root "$screenshot" 2>/dev/null || true
 fi
+# While it runs, the uninstaller refuses and changes nothing (_?= keeps it from going on in a
+# copy of itself, so its status is seen).
+if run_as_written "\"$windows_instdir\\uninstall.exe\" /S _?=$windows_instdir"; then
+    fail "the uninstaller did not refuse while the demo ran"
+fi
+[ -f "$instdir/demo/zav3manager.exe" ] && [ -f "$instdir/zav3manager.exe" ] &&
+    [ -f "$start_menu/ZAV3 Manager.lnk" ] ||
+    fail "the uninstaller removed files while the demo ran"
+wine reg query "$uninstall_key" >/dev/null 2>&1 ||
+    fail "the uninstaller removed its entry while the demo ran"
 # Closed as a user closes it, so that it saves its settings.
 wine_run taskkill /im zav3manager.exe || true
 wineserver -w
@@ -201,11 +218,8 @@ files_in "$state" >"$work/state-left"
 finish_if_failed
 
 # 4. Another folder, chosen with /D=; the registry's own command removes it all.
-# /D= takes the rest of the command line, spaces and all, without quotes, which Wine would add
-# to an argument with a space: a batch file passes it as written.
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-printf '"%s" /S /D=C:\\Tools\\ZAV3 Manager\r\n' "$(windows_path "$setup")" >"$work/install.bat"
-wine_run cmd /c "$(windows_path "$work/install.bat")" || fail "the installer failed with /D="
+run_as_written "\"$(windows_path "$setup")\" /S /D=C:\\Tools\\ZAV3 Manager" ||
+    fail "the installer failed with /D="
 wineserver -w
 other="$drive_c/Tools/ZAV3 Manager"
 { [ -d "$other" ] && files_in "$other"; } | grep -v '^uninstall\.exe$' >"$work/installed" || true

@@ -53,10 +53,15 @@ mkdir -p "$work/home"
 export HOME="$work/home" WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 unset ZAV3_LOCK_DIR GBP_PHONE_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
-display=":$((200 + RANDOM % 300))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# A display number that no other test holds: Xvfb picks a free one and says which.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=$display
+for _ in $(seq 1 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
 
 wine_run() { wine "$@" >>"$work/wine.log" 2>&1; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }

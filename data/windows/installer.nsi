@@ -111,10 +111,9 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$SMPROGRAMS\${PRODUCT} demo phone.lnk"
 
-  ; The emulated phone's memory, beside its gbp.dll or, where that could not be written, in the
-  ; user's data folder.
+  ; The emulated phone's memory, beside its gbp.dll (the folder is the user's, so it can be
+  ; written there). One in the user's data folder belongs to a copy elsewhere, and stays.
   RMDir /r "$INSTDIR\demo\phone-nvm"
-  RMDir /r "${STATE_FOLDER}\phone-nvm"
   !include "${UNINSTALL_FILES}"
   Delete "$INSTDIR\uninstall.exe"
 

@@ -167,6 +167,7 @@ fi
 installed_path() {
   local path="${1#.}"
   path="${path#/}"
+  # shellcheck disable=SC2016 # $INSTDIR is the installer's own variable
   printf '$INSTDIR%s' "${path:+\\${path//\//\\}}"
 }
 folders="$(cd "$stage" && find . -type d | LC_ALL=C sort)"

@@ -61,7 +61,8 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 
 wine_run() { wine "$@" >>"$work/wine.log" 2>&1; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }

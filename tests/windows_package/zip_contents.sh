@@ -35,7 +35,7 @@ fi
 # dated alike (the commit's time), no extra fields with the packer's own times and owners.
 LC_ALL=C sort -c "$work/listing" 2>/dev/null || fail "the zip's entries are not in sorted order"
 dates=$(unzip -Z -T "$zip" | awk '/^[-d]/ { print $7 }' | sort -u)
-[ "$(wc -l <<<"$dates")" = 1 ] || fail "the zip's entries have different dates: $(echo $dates)"
+[ "$(wc -l <<<"$dates")" = 1 ] || fail "the zip's entries have different dates: $(tr '\n' ' ' <<<"$dates")"
 if unzip -Z -v "$zip" | grep -q 'length of extra field: *[1-9]'; then
     fail "the zip's entries have extra fields (zip -X leaves them out)"
 fi
@@ -88,10 +88,12 @@ for program in "${!kind[@]}"; do
     objdump=$objdump32
     [ "$program" = gbp-bridge64.exe ] && objdump=$objdump64
     # Stripped: no debug information and no symbol table left.
-    if "$objdump" -h "$folder/$program" | grep -q ' \.debug_'; then
+    "$objdump" -h "$folder/$program" >"$work/sections"
+    "$objdump" -t "$folder/$program" >"$work/symbols"
+    if grep -q ' \.debug_' "$work/sections"; then
         fail "$program is not stripped: it has debug sections"
     fi
-    if [ -n "$("$objdump" -t "$folder/$program" | grep '^\[')" ]; then
+    if grep -q '^\[' "$work/symbols"; then
         fail "$program is not stripped: it has symbols"
     fi
 done

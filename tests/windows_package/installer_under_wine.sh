@@ -177,9 +177,10 @@ fi
     fail "the uninstaller removed files while the demo ran"
 wine reg query "$uninstall_key" >/dev/null 2>&1 ||
     fail "the uninstaller removed its entry while the demo ran"
-# Closed as a user closes it, so that it saves its settings.
+# Closed as a user closes it: it saves its settings beside itself, in a folder of the user's.
 wine_run taskkill /im zav3manager.exe || true
 wineserver -w
+[ -f "$instdir/demo/zav3manager.INI" ] || fail "the demo saved no settings beside itself"
 
 # The installed demo zav3ctl.exe beside the emulated phone, in the demo's working folder.
 (cd "$documents/ZAV3 Manager/demo" &&
@@ -194,8 +195,6 @@ tr -d '\r' <"$work/list" | grep -qE '^18-9 +Program +9216 .*Hello UFIF 2\.0$' ||
 state="$local_app_data/zav3manager"
 mkdir -p "$state/history"
 printf '[Settings]\r\nPort=2\r\n' >"$instdir/zav3manager.INI"
-[ -f "$instdir/demo/zav3manager.INI" ] ||
-    printf '[Settings]\r\nPort=1\r\n' >"$instdir/demo/zav3manager.INI"
 printf 'the phone'"'"'s own library\n' >"$instdir/gbp.dll"
 printf 'GIF89a' >"$documents/ZAV3 Manager/temp.gif"
 printf 'journal\n' >"$state/history/journal"

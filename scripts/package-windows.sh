@@ -51,6 +51,8 @@ samples=("$@")
 for file in "$manager" "$zav3ctl" "$bridge64" "$demo_gbp" ${icon:+"$icon"} "${samples[@]}"; do
   [ -f "$file" ] || fail "$file: no such file"
 done
+# makensis takes a relative path from the script's folder, not from here.
+[ -z "$icon" ] || icon="$(realpath "$icon")"
 
 # A piece of the wrong width would fail only on the user's machine: each is checked here.
 expect_kind() {

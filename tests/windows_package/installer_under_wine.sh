@@ -65,6 +65,14 @@ DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
 
 wine_run() { wine "$@" >>"$work/wine.log" 2>&1; }
+# Until every program in the prefix has ended; one that hangs (a message box nobody sees) is
+# a failure, not a test that waits for ever.
+wine_settles() {
+    if ! timeout 120 wineserver -w; then
+        fail "a program under Wine did not end: $1"
+        wineserver -k || true
+    fi
+}
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 # A program given its command line as written: /D= and _?= take the rest of it, spaces and all,
 # without quotes, which Wine would add to an argument with a space.
@@ -74,7 +82,7 @@ run_as_written() {
 }
 started=$SECONDS
 wine_run wineboot -i
-wineserver -w
+wine_settles "wineboot"
 echo "a new prefix: $((SECONDS - started)) s"
 # Debian's Wine finds fonts only in the prefix's own font folder.
 cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
@@ -179,7 +187,7 @@ wine reg query "$uninstall_key" >/dev/null 2>&1 ||
     fail "the uninstaller removed its entry while the demo ran"
 # Closed as a user closes it: it saves its settings beside itself, in a folder of the user's.
 wine_run taskkill /im zav3manager.exe || true
-wineserver -w
+wine_settles "the demo, asked to close"
 [ -f "$instdir/demo/zav3manager.INI" ] || fail "the demo saved no settings beside itself"
 
 # The installed demo zav3ctl.exe beside the emulated phone, in the demo's working folder.
@@ -205,7 +213,7 @@ touch "$state/port-COM1.lock" "$state/port-COM3.lock" "$state/zav3manager.log"
 
 started=$SECONDS
 wine_run "$instdir/uninstall.exe" /S || fail "the uninstaller failed"
-wineserver -w # the uninstaller runs on from a copy of itself
+wine_settles "the uninstaller" # it runs on from a copy of itself
 echo "uninstall: $((SECONDS - started)) s"
 sha256sum --quiet -c "$work/users-files" >&2 || fail "the user's files did not stay as they were"
 files_in "$instdir" >"$work/left"
@@ -225,7 +233,7 @@ finish_if_failed
 # 4. Another folder, chosen with /D=; the registry's own command removes it all.
 run_as_written "\"$(windows_path "$setup")\" /S /D=C:\\Tools\\ZAV3 Manager" ||
     fail "the installer failed with /D="
-wineserver -w
+wine_settles "the installer with /D="
 other="$drive_c/Tools/ZAV3 Manager"
 { [ -d "$other" ] && files_in "$other"; } | grep -v '^uninstall\.exe$' >"$work/installed" || true
 diff -q "$work/packaged" "$work/installed" >/dev/null || fail "/D= did not install into C:\\Tools"
@@ -238,7 +246,7 @@ program=$(sed -n 's/^"\([^"]*\)" .*/\1/p' <<<"$quiet")
 arguments=$(sed -n 's/^"[^"]*" //p' <<<"$quiet")
 # shellcheck disable=SC2086 # the arguments are split on purpose
 wine_run "$program" $arguments || fail "the QuietUninstallString failed"
-wineserver -w
+wine_settles "the uninstaller of C:\\Tools"
 [ -e "$other" ] && fail "C:\\Tools\\ZAV3 Manager is left: $(files_in "$other" | tr '\n' ' ')"
 
 finish_if_failed

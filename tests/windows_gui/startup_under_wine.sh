@@ -30,7 +30,8 @@ export DISPLAY="$display"
 wineboot -i >"$work/wineboot.log" 2>&1
 mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
 cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-# The server stays up between the runs.
+# A server of its own that stays up between the runs, once the setup's server has gone.
+wineserver -w
 wineserver -p >/dev/null 2>&1
 
 now() { date +%s.%N; }

@@ -23,6 +23,8 @@ if [ "${1:-all}" != run ]; then
     # zav3manager.exe and its suite under Wine: Wine's own faces ("MS Sans Serif", Tahoma),
     # and GoogleTest's source to build it for Windows.
     fonts-wine googletest
+    # The Windows manager's zip and installer, and their tests.
+    zip unzip nsis
   )
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO dpkg --add-architecture i386

@@ -8,7 +8,7 @@ import json
 import subprocess
 import sys
 
-KNOWN = {"unit", "gui", "wine", "wine32", "serial", "root", "network", "bench"}
+KNOWN = {"unit", "gui", "wine", "wine32", "serial", "root", "network", "bench", "windows"}
 # A fast test starts no Wine, needs no root nor network, and is no benchmark.
 NOT_WITH_UNIT = {"wine", "wine32", "root", "network", "bench"}
 

@@ -171,9 +171,9 @@ steps=(
     "key Return"
     "wait main"
     "rest"
-    # Download 18-9, "Hello UFIF 2.0", the first row.
+    # Download 18-9, "Hello UFIF 2.0", the first row; the menu from the other key that opens it.
     "key ctrl+Home"
-    "key Menu"
+    "key shift+F10"
     "wait menu"
     "key Down Down Down Down Return" # Download
     "wait save ^Save"
@@ -231,7 +231,8 @@ run_session() {
             read -r what pattern <<<"$arguments"
             case $what in
             main) wait_title "$main_title" "the main window" ;;
-            menu) sleep 0.5 ;;
+            # Keys pressed once the menu key is in go to the menu, however late it shows.
+            menu) sleep 0.3 ;;
             *) wait_title "$pattern" "the $what window" ;;
             esac
             # The window manager frames and focuses a new window a little after it appears.

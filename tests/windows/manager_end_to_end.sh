@@ -42,9 +42,7 @@ cleanup() {
     # What each run said, kept where a failure can be looked into.
     if [ "$status" != 0 ]; then
         for side in "${sides[@]}"; do
-            for kept in trace stderr; do
-                [ -f "$work/$side.$kept" ] && cp "$work/$side.$kept" "$artifacts/end-to-end-$side.$kept"
-            done
+            [ -f "$work/$side.trace" ] && cp "$work/$side.trace" "$artifacts/end-to-end-$side.trace"
         done
     fi
     [ -n "${ZAV_KEEP_WORK:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
@@ -106,10 +104,12 @@ for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -
 # --- waiting, with bounds: a busy machine is slow, never stuck ---
 active_title() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
 
-# Waits until the active window's title matches the pattern (bash regex).
+# Waits until the active window's title matches the pattern (bash regex), at most the seconds
+# given (20 unless told).
 wait_title() {
     local pattern=$1 what=$2 title=""
-    for _ in $(seq 200); do
+    local until=$((SECONDS + ${3:-20}))
+    while [ "$SECONDS" -lt "$until" ]; do
         title=$(active_title)
         [[ $title =~ $pattern ]] && return 0
         sleep 0.1
@@ -120,12 +120,11 @@ wait_title() {
 # Waits until the phone command under way has ended: the last link call is EndGBPMode, and no
 # call follows for half a second.
 wait_link_rest() {
-    local lines="" last=""
-    for _ in $(seq 200); do
-        last=$lines
-        lines=$(grep -c '^gbp: ' "$trace" || true)
-        if [ "$lines" = "$last" ] && [ "$(grep '^gbp: ' "$trace" | tail -n 1)" != "" ] &&
-            grep '^gbp: ' "$trace" | tail -n 1 | grep -q '^gbp: EndGBPMode'; then
+    local calls="" before="" until=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$until" ]; do
+        before=$calls
+        calls=$(grep '^gbp: ' "$trace" || true)
+        if [ -n "$calls" ] && [ "$calls" = "$before" ] && [[ ${calls##*$'\n'} == "gbp: EndGBPMode"* ]]; then
             return 0
         fi
         sleep 0.5
@@ -134,7 +133,8 @@ wait_link_rest() {
 }
 
 wait_file() {
-    for _ in $(seq 200); do
+    local until=$((SECONDS + 20))
+    while [ "$SECONDS" -lt "$until" ]; do
         [ -s "$1" ] && return 0
         sleep 0.1
     done
@@ -230,7 +230,8 @@ run_session() {
         wait)
             read -r what pattern <<<"$arguments"
             case $what in
-            main) wait_title "$main_title" "the main window" ;;
+            # The first start under Wine also starts its server.
+            main) wait_title "$main_title" "the main window" 60 ;;
             # Keys pressed once the menu key is in go to the menu, however late it shows.
             menu) sleep 0.3 ;;
             *) wait_title "$pattern" "the $what window" ;;

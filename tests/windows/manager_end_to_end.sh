@@ -45,7 +45,7 @@ cleanup() {
             [ -f "$work/$side.trace" ] && cp "$work/$side.trace" "$artifacts/end-to-end-$side.trace"
         done
     fi
-    [ -n "${ZAV_KEEP_WORK:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
+    if [ -n "${ZAV_KEEP_WORK:-}" ]; then echo "kept $work" >&2; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
@@ -54,7 +54,7 @@ fail() {
     exit 1
 }
 
-windows_path() { echo "Z:$1" | tr / '\\'; }
+windows_path() { echo "Z:${1//\//\\}"; }
 
 # --- the two phones: one demo memory, made once, copied to each side ---
 mkdir -p "$work/home" "$work/locks"
@@ -96,7 +96,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$work/display" >/de
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 openbox >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done

@@ -19,7 +19,7 @@
 #   SIDES          the programs to run, "linux windows" unless told ("linux" alone tries the
 #                  steps on the Linux program)
 # Set ZAV_KEEP_WORK=1 to keep the scratch folder (programs, phones, traces) for a look.
-set -euo pipefail
+set -Eeuo pipefail
 
 linux_bin=$(cd "$1" && pwd)
 manager_exe=$2
@@ -50,9 +50,16 @@ cleanup() {
 trap cleanup EXIT
 
 fail() {
+    trap - ERR
     echo "FAIL${side:+ ($side)}: $*" >&2
+    # The screen as it was, for a look at what stood in the way.
+    if [ -n "${DISPLAY:-}" ]; then
+        import -window root "$artifacts/end-to-end-${side:-setup}-failure.png" 2>/dev/null || true
+    fi
     exit 1
 }
+# A command that fails where no check expects it names itself.
+trap 'fail "line $LINENO: $BASH_COMMAND"' ERR
 
 windows_path() { echo "Z:${1//\//\\}"; }
 
@@ -86,7 +93,7 @@ if [[ " ${sides[*]} " == *" windows "* ]]; then
     env -u DISPLAY wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot: $(cat "$work/wineboot.log")"
     wineserver -w
     for font in /usr/share/wine/fonts/*.ttf; do
-        [ -f "$font" ] && cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+        if [ -f "$font" ]; then cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"; fi
     done
 fi
 
@@ -103,19 +110,42 @@ pids+=($!)
 for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
 # --- waiting, with bounds: a busy machine is slow, never stuck ---
-active_title() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
+# The active window as "ID TITLE"; nothing while no window is active.
+active_window() {
+    local id
+    id=$(xdotool getactivewindow 2>/dev/null) || return 0
+    echo "$id $(xdotool getwindowname "$id" 2>/dev/null || true)"
+}
 
-# Waits until the active window's title matches the pattern (bash regex), at most the seconds
-# given (20 unless told).
+# Waits until a window whose title matches the pattern (bash regex) is active, at most the
+# seconds given (20 unless told). A dialog's window must be another than the main one: under
+# Wine some dialogs have no title at all.
+main_window=""
 wait_title() {
-    local pattern=$1 what=$2 title=""
+    local pattern=$1 what=$2 active="" id title
     local until=$((SECONDS + ${3:-20}))
     while [ "$SECONDS" -lt "$until" ]; do
-        title=$(active_title)
-        [[ $title =~ $pattern ]] && return 0
+        active=$(active_window)
+        id=${active%% *}
+        title=${active#* }
+        if [ -n "$active" ] && [[ $title =~ $pattern ]]; then
+            if [ "$what" = main ]; then
+                main_window=$id
+                return 0
+            fi
+            [ "$id" != "$main_window" ] && return 0
+        fi
+        # Under Wine, when the system's save dialog has closed, an untitled window of Wine's is
+        # active instead of the main one until the user clicks that; the window manager does
+        # the click here.
+        if [ "$what" = main ] && [ -n "$main_window" ] && [ -z "${title// /}" ] &&
+            [ "$SECONDS" -gt "$((until - ${3:-20} + 2))" ]; then
+            echo "$side: after a dialog an untitled window ($active) was active, not the main one" >&2
+            xdotool windowactivate "$main_window" 2>/dev/null || true
+        fi
         sleep 0.1
     done
-    fail "$what did not come up (the active window is \"$title\")"
+    fail "the $what window did not come up (the active window is \"${active#* }\")"
 }
 
 # Waits until the phone command under way has ended: the last link call is EndGBPMode, and no
@@ -163,7 +193,7 @@ steps=(
     "key Menu"
     "wait menu"
     "key Down Down Return"    # Upload
-    "wait open ^Open$"
+    "wait open ^(Open)?$"     # Qt's own dialog, or the system's (untitled under Wine)
     "type upload"
     "key Return"
     "wait prompt ^Dialog$"    # the UFIF 2.0 prompt, its "Yes" focused
@@ -177,7 +207,7 @@ steps=(
     "key shift+F10"
     "wait menu"
     "key Down Down Down Down Return" # Download
-    "wait save ^Save"
+    "wait save ^(Save.*)?$"
     "type download"
     "key Return"
     "file download"
@@ -232,10 +262,10 @@ run_session() {
             read -r what pattern <<<"$arguments"
             case $what in
             # The first start under Wine also starts its server.
-            main) wait_title "$main_title" "the main window" 60 ;;
+            main) wait_title "$main_title" main 60 ;;
             # Keys pressed once the menu key is in go to the menu, however late it shows.
             menu) sleep 0.3 ;;
-            *) wait_title "$pattern" "the $what window" ;;
+            *) wait_title "$pattern" "$what" ;;
             esac
             # The window manager frames and focuses a new window a little after it appears.
             sleep 0.3

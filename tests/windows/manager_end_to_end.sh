@@ -87,14 +87,18 @@ done
 side=""
 
 # --- Wine: a prefix of this test's own, with the fonts a Windows desktop has ---
+# Made while the Linux program runs, and without a display, so that no installer asks anything.
+wine_setup=""
 if [[ " ${sides[*]} " == *" windows "* ]]; then
     export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    # Made before the X server exists, so no installer asks anything.
-    env -u DISPLAY wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot: $(cat "$work/wineboot.log")"
-    wineserver -w
-    for font in /usr/share/wine/fonts/*.ttf; do
-        if [ -f "$font" ]; then cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"; fi
-    done
+    (
+        trap - ERR
+        env -u DISPLAY wineboot -i && wineserver -w &&
+            for font in /usr/share/wine/fonts/*.ttf; do
+                if [ -f "$font" ]; then cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"; fi
+            done
+    ) >"$work/wineboot.log" 2>&1 &
+    wine_setup=$!
 fi
 
 # --- the X server and a window manager, so that focus moves as on a desktop ---
@@ -313,6 +317,9 @@ check_outcome() {
 }
 
 for side in "${sides[@]}"; do
+    if [ "$side" = windows ]; then
+        wait "$wine_setup" || fail "the Wine prefix could not be made: $(cat "$work/wineboot.log")"
+    fi
     run_session
     check_outcome
 done

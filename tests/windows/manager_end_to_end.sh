@@ -139,12 +139,14 @@ wait_title() {
             fi
             [ "$id" != "$main_window" ] && return 0
         fi
-        # Under Wine, when the system's save dialog has closed, an untitled window of Wine's is
-        # active instead of the main one until the user clicks that; the window manager does
-        # the click here.
-        if [ "$what" = main ] && [ -n "$main_window" ] && [ -z "${title// /}" ] &&
+        # Under Wine, once the system's save dialog has closed, the window manager still names
+        # the dialog's window as the active one and the keyboard goes nowhere, until the user
+        # clicks the main window; the window manager makes that click here. (The owner is
+        # still disabled when the window manager offers it the focus.)
+        if [ "$side" = windows ] && [ "$what" = main ] && [ -n "$main_window" ] &&
+            [ -z "${title// /}" ] &&
             [ "$SECONDS" -gt "$((until - ${3:-20} + 2))" ]; then
-            echo "$side: after a dialog an untitled window ($active) was active, not the main one" >&2
+            echo "$side: after a dialog, a window gone or untitled ($active) was active" >&2
             xdotool windowactivate "$main_window" 2>/dev/null || true
         fi
         sleep 0.1

@@ -141,8 +141,8 @@ wait_title() {
         fi
         # Under Wine, once the system's save dialog has closed, the window manager still names
         # the dialog's window as the active one and the keyboard goes nowhere, until the user
-        # clicks the main window; the window manager makes that click here. (The owner is
-        # still disabled when the window manager offers it the focus.)
+        # clicks the main window; the window manager makes that click here. (Activating the
+        # owner from the program when the dialog returns does not help under Wine.)
         if [ "$side" = windows ] && [ "$what" = main ] && [ -n "$main_window" ] &&
             [ -z "${title// /}" ] &&
             [ "$SECONDS" -gt "$((until - ${3:-20} + 2))" ]; then

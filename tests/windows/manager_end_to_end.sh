@@ -7,9 +7,9 @@
 #   ZAVx Preferences read, one value changed, written with "Update"; closing the window.
 # The steps are one list of keys and clicks, typed into whatever window has the focus, as a
 # user's keyboard and mouse would. Both programs must make the same link calls in the same order
-# (ZAV3_TRACE, the times left out), leave the same bytes in the phone and the same files in the
-# user's folder. The Windows window after Full Refresh is kept as a screenshot, the Linux one
-# beside it.
+# (ZAV3_TRACE, the times left out), leave the same bytes in the phone, the same files in the
+# user's folder and the same settings file. The Windows window after Full Refresh is kept as a
+# screenshot, the Linux one beside it.
 # Usage: manager_end_to_end.sh LINUX_BIN_DIR MANAGER_EXE GBP_DLL SAMPLE ARTIFACT_DIR [SIDES]
 #   LINUX_BIN_DIR  zav3manager, libgbp.so and zav3ctl of the Linux build
 #   MANAGER_EXE    zav3manager.exe (32-bit)
@@ -315,6 +315,7 @@ check_outcome() {
     same "$phone/18-09.bin" "$demo/18-09.bin" && fail "Convert left 18-9 as it was"
     same "$user/temp.prg" "$phone/18-09.bin" || fail "Convert's temp.prg is not what 18-9 holds"
     same "$phone/02-18.bin" "$demo/02-18.bin" && fail "the preferences record was not changed"
+    [ -f "$work/$side/program/zav3manager.INI" ] || fail "no settings were written beside the program"
     return 0
 }
 
@@ -340,6 +341,10 @@ for other in "${sides[@]:1}"; do
         diff -r "$work/$first/$folder" "$work/$other/$folder" >"$work/$folder.diff" ||
             fail "the ${folder}'s files differ ($first, $other): $(head -n 20 "$work/$folder.diff")"
     done
+    # The settings each wrote beside itself: the firmware picked, the port, the window's place.
+    diff "$work/$first/program/zav3manager.INI" "$work/$other/program/zav3manager.INI" \
+        >"$work/settings.diff" ||
+        fail "the settings differ ($first, $other): $(head -n 20 "$work/settings.diff")"
 done
 echo "end to end: $(wc -l <"$work/$first.calls") link calls alike on ${sides[*]}," \
-    "phones and user folders alike, $((SECONDS - started)) s"
+    "phones, user folders and settings alike, $((SECONDS - started)) s"

@@ -41,3 +41,8 @@ target_link_libraries(bare_window PRIVATE Qt6::Widgets)
 target_link_options(bare_window PRIVATE -static)
 # Kept out of bin/, which holds what the program has beside it.
 set_target_properties(bare_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+
+# The windows' suite, for the Linux build to run under Wine.
+if(ZAV_BUILD_TESTS)
+  add_subdirectory(tests/windows_gui)
+endif()

@@ -111,7 +111,9 @@ if(ZAV_WINDOWS_QT_DIR)
   get_filename_component(host_qt_prefix ${host_qt_cmake_dir}/../../.. ABSOLUTE)
   set(manager_arguments -DZAV_WINDOWS_QT_DIR=${ZAV_WINDOWS_QT_DIR}
       -DQT_HOST_PATH=${host_qt_prefix} -DQT_HOST_PATH_CMAKE_DIR=${host_qt_cmake_dir}
-      -DZAV_ICON_PIXELS=${ZAV_ICON_PIXELS} -DZAV_WINDOWS_ICON=${ZAV_WINDOWS_ICON})
+      -DZAV_ICON_PIXELS=${ZAV_ICON_PIXELS} -DZAV_WINDOWS_ICON=${ZAV_WINDOWS_ICON}
+      # The windows' suite for Windows binds a 64-bit gbp.dll through gbp-bridge64.exe as well.
+      -DZAV_WINDOWS_X86_64_BIN=${ZAV_WINDOWS_X86_64_DIR}/bin -DZAV_BUILD_TESTS=${ZAV_BUILD_TESTS})
   set(manager_depends windows_manager_icons)
 else()
   set(manager_arguments -DZAV_WINDOWS_QT_DIR=)

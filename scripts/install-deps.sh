@@ -20,6 +20,9 @@ if [ "${1:-all}" != run ]; then
     libgtest-dev x11-utils openbox libgif-dev python3
     desktop-file-utils appstream dpkg-dev file debootstrap lintian bash-completion
     wine wine64 wine32:i386 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+    # zav3manager.exe and its suite under Wine: Wine's own faces ("MS Sans Serif", Tahoma),
+    # and GoogleTest's source to build it for Windows.
+    fonts-wine googletest
   )
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO dpkg --add-architecture i386

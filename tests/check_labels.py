@@ -10,7 +10,7 @@ import sys
 
 KNOWN = {"unit", "gui", "wine", "wine32", "serial", "root", "network", "bench", "windows"}
 # A fast test starts no Wine, needs no root nor network, and is no benchmark.
-NOT_WITH_UNIT = {"wine", "wine32", "root", "network", "bench"}
+NOT_WITH_UNIT = {"wine", "wine32", "root", "network", "bench", "windows"}
 
 
 def properties(test):

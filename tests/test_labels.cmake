@@ -5,7 +5,7 @@
 #   serial   the emulated phone on a serial line
 #   root     needs root;   network  needs the Debian archive
 #   bench    benchmarks, to be run alone
-#   windows  the manager for Windows: its package, and the program under Wine
+#   windows  programs built for Windows (zav3manager.exe, its suite), run under Wine
 # Every test carries at least one of them (the test every_test_has_a_label checks).
 #
 # zav_discover_tests(<target> LABELS <label>...

@@ -17,17 +17,22 @@ std::string callText(const char* name, std::initializer_list<int> args) {
     return text + ")";
 }
 
+// In the library's calling convention (__stdcall on 32-bit Windows), as the binding calls them.
 extern "C" {
-int fakeInit(int port) { return FakePhone::instance().InitGBPMode(port); }
-int fakeEnd() { return FakePhone::instance().EndGBPMode(); }
-int fakeRead(unsigned char g, unsigned char s, void* b, int n) {
+int GBP_CALL fakeInit(int port) { return FakePhone::instance().InitGBPMode(port); }
+int GBP_CALL fakeEnd() { return FakePhone::instance().EndGBPMode(); }
+int GBP_CALL fakeRead(unsigned char g, unsigned char s, void* b, int n) {
     return FakePhone::instance().ReadNVMFile(g, s, b, n);
 }
-int fakeWrite(unsigned char g, unsigned char s, const void* d, int n) {
+int GBP_CALL fakeWrite(unsigned char g, unsigned char s, const void* d, int n) {
     return FakePhone::instance().WriteNVMFile(g, s, d, n);
 }
-int fakeClear(unsigned char g, unsigned char s) { return FakePhone::instance().ClearNVMFile(g, s); }
-int fakeSize(unsigned char g, unsigned char s) { return FakePhone::instance().GetNVMFileSize(g, s); }
+int GBP_CALL fakeClear(unsigned char g, unsigned char s) {
+    return FakePhone::instance().ClearNVMFile(g, s);
+}
+int GBP_CALL fakeSize(unsigned char g, unsigned char s) {
+    return FakePhone::instance().GetNVMFileSize(g, s);
+}
 }
 
 } // namespace

@@ -13,7 +13,7 @@ struct LinkBinding {
     std::string dll;   // empty: libgbp.so in this process
     bool is32 = false; // served by gbp-bridge32.exe, which needs Wine's 32-bit side
     bool built = true; // false when the cross compilers did not build the DLL
-    bool inProcess() const { return name == "libgbp_so"; }
+    bool inProcess() const { return name == "libgbp_so" || name == "gbp_dll_in_process"; }
 };
 
 // Names the binding in a test's description.
@@ -25,6 +25,14 @@ inline std::vector<LinkBinding> linkBindings() {
     const auto windows = [](const char* name, const char* dll, bool is32) {
         return LinkBinding{name, dll, is32, std::string(dll).size() > 0};
     };
+#if defined(_WIN32)
+    // The program built for 32-bit Windows loads a gbp.dll of its own width itself, and one of
+    // the other width through gbp-bridge64.exe.
+    return {
+        {"gbp_dll_in_process", "", false, true},
+        windows("gbp_dll_64", WINDOWS_GBP_DLL, false),
+    };
+#endif
     return {
         {"libgbp_so", "", false, true},
         windows("gbp_dll_64", WINDOWS_GBP_DLL, false),

@@ -5,20 +5,38 @@
 // its input ends or it is killed.
 
 #include "link/port_lock.h"
+#if !defined(_WIN32)
 #include "platform/device_lock.h"
+#endif
 
 #include <cstdio>
 #include <cstdlib>
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <memory>
 #include <string>
 
 int main(int argc, char** argv) {
     if (argc != 4)
         return 2;
+#if defined(_WIN32)
+    // "held\n" as it is, not with the carriage return of a text stream.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     const std::string kind = argv[1];
     std::unique_ptr<PortLock> port;
-    std::unique_ptr<DeviceLock> device;
     std::string refusal;
+#if defined(_WIN32)
+    // Windows has no device locks.
+    const bool device = false;
+    if (kind == "port")
+        port = PortLock::take(std::atoi(argv[2]), argv[3], false, refusal);
+    else
+        return 2;
+#else
+    std::unique_ptr<DeviceLock> device;
     if (kind == "port") {
         port = PortLock::take(std::atoi(argv[2]), argv[3], false, refusal);
     } else if (kind == "device") {
@@ -28,6 +46,7 @@ int main(int argc, char** argv) {
     } else {
         return 2;
     }
+#endif
     if (!port && !device) {
         std::printf("refused: %s\n", refusal.c_str());
         return 1;

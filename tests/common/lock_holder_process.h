@@ -22,7 +22,11 @@ public:
 
     // Killed at once, as SIGKILL ends a program, and reaped.
     void kill() {
+#if defined(_WIN32)
+        program_.signal(9); // SIGKILL's number
+#else
         program_.signal(SIGKILL);
+#endif
         program_.wait();
     }
 

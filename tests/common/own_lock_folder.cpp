@@ -3,6 +3,7 @@
 // checkout or another, then never meet over a port, and none meets an owner's programs.
 
 #include "platform/lock_places.h"
+#include "temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,13 +14,10 @@ namespace {
 class OwnLockFolder {
 public:
     OwnLockFolder() {
-        std::error_code error;
-        std::string pattern =
-            (std::filesystem::temp_directory_path(error) / "zav-test-locks-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
+        path_ = makeScratchFolder("zav-test-locks-");
+        if (path_.empty())
             return;
-        path_ = pattern;
-        ::setenv(LockFolderVariable, path_.c_str(), 1);
+        setEnvironment(LockFolderVariable, path_.c_str());
     }
     ~OwnLockFolder() {
         std::error_code ignored;

@@ -3,6 +3,8 @@
 // into the state folder of whoever runs it and no two test programs share a history. A test that
 // needs a state folder of its own still sets XDG_STATE_HOME itself.
 
+#include "temp_folder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,13 +14,14 @@ namespace {
 class OwnStateFolder {
 public:
     OwnStateFolder() {
-        std::error_code error;
-        std::string pattern =
-            (std::filesystem::temp_directory_path(error) / "zav-test-state-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
+        path_ = makeScratchFolder("zav-test-state-");
+        if (path_.empty())
             return;
-        path_ = pattern;
-        ::setenv("XDG_STATE_HOME", path_.c_str(), 1);
+        setEnvironment("XDG_STATE_HOME", path_.c_str());
+#if defined(_WIN32)
+        // Where the programs keep their state on Windows.
+        setEnvironment("LOCALAPPDATA", path_.c_str());
+#endif
     }
     ~OwnStateFolder() {
         std::error_code ignored;

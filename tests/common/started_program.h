@@ -29,7 +29,8 @@ public:
     // or 1000 plus the signal that ended it. Later calls give the same.
     int wait();
 
-    // Sends the signal (the program may have ended already).
+    // Sends the signal (the program may have ended already). On Windows every signal ends the
+    // program at once, with 1000 plus the signal's number as its status.
     void signal(int number);
 
     void closeInput();
@@ -40,6 +41,10 @@ public:
 private:
     long pid_ = -1;
     int input_ = -1;
+#if defined(_WIN32)
+    void* process_ = nullptr;   // the process's handle
+    void* inputPipe_ = nullptr; // the writing end of its input
+#endif
     bool ended_ = false;
     int status_ = -1;
     std::filesystem::path outputFile_;

@@ -3,17 +3,52 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#if defined(_WIN32)
+std::string makeScratchFolder(const std::string& prefix) {
+    static std::mt19937 random{std::random_device{}()};
+    const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::error_code error;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    for (int attempt = 0; !error && attempt < 100; ++attempt) {
+        std::string name = prefix;
+        for (int i = 0; i < 6; ++i)
+            name += letters[random() % (sizeof letters - 1)];
+        if (std::filesystem::create_directory(temp / name, error))
+            return (temp / name).string();
+    }
+    return {};
+}
+
+void setEnvironment(const std::string& name, const char* value) {
+    // "NAME=" removes it.
+    _putenv_s(name.c_str(), value ? value : "");
+}
+#else
+std::string makeScratchFolder(const std::string& prefix) {
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / (prefix + "XXXXXX")).string();
+    if (error || !mkdtemp(pattern.data()))
+        return {};
+    return pattern;
+}
+
+void setEnvironment(const std::string& name, const char* value) {
+    if (value)
+        setenv(name.c_str(), value, 1);
+    else
+        unsetenv(name.c_str());
+}
+#endif
+
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gbp-test-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data()))
+    path_ = makeScratchFolder("gbp-test-");
+    if (path_.empty())
         throw std::runtime_error("cannot create a temporary folder");
-    path_ = name.data();
 }
 
 TempFolder::~TempFolder() {
@@ -26,17 +61,11 @@ ScopedEnvironment::ScopedEnvironment(std::string name, const char* value) : name
         hadValue_ = true;
         oldValue_ = old;
     }
-    if (value)
-        setenv(name_.c_str(), value, 1);
-    else
-        unsetenv(name_.c_str());
+    setEnvironment(name_, value);
 }
 
 ScopedEnvironment::~ScopedEnvironment() {
-    if (hadValue_)
-        setenv(name_.c_str(), oldValue_.c_str(), 1);
-    else
-        unsetenv(name_.c_str());
+    setEnvironment(name_, hadValue_ ? oldValue_.c_str() : nullptr);
 }
 
 std::string readFileText(const std::filesystem::path& file) {

@@ -21,6 +21,14 @@ private:
     std::filesystem::path path_;
 };
 
+// Makes a new folder under the system's temporary folder, named by the prefix and six random
+// characters; empty when none can be made.
+std::string makeScratchFolder(const std::string& prefix);
+
+// Sets (or, given null, removes) an environment variable of this process, which the programs
+// it starts inherit.
+void setEnvironment(const std::string& name, const char* value);
+
 // Sets (or, given null, removes) an environment variable for one scope and puts back what was
 // there before.
 class ScopedEnvironment {

@@ -69,9 +69,14 @@ public:
             const fs::path own = temp.path() / "program";
             fs::create_directory(own);
             fs::copy_file(binding.dll, own / "gbp.dll");
-            // The program's folder holds only gbp.dll; the bridge is found where it is installed.
             folders.insert(folders.begin(), own.string());
+#if defined(_WIN32)
+            // As the program is shipped: the bridge beside it and the DLL.
+            fs::copy_file(fs::path(BRIDGE_DIR) / "gbp-bridge64.exe", own / "gbp-bridge64.exe");
+#else
+            // The program's folder holds only gbp.dll; the bridge is found where it is installed.
             memoryName = wineWindowsPath(memory.string());
+#endif
         }
         fs::create_directory(user());
         phoneFolder.emplace(PhoneFolderVariable, memoryName.c_str());

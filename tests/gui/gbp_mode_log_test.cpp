@@ -7,6 +7,7 @@
 #include "temp_folder.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// This build's emulated phone library: beside the programs, and on Windows beside this one.
+fs::path builtLinkLibrary() {
+#if defined(_WIN32)
+    return fs::path(QCoreApplication::applicationDirPath().toStdWString()) / "gbp.dll";
+#else
+    return fs::path(BRIDGE_DIR) / "libgbp.so";
+#endif
+}
+
 TEST(ManagerGbpModeLog, ARefusedGbpModeIsLoggedWithThePort) {
     TempFolder temp;
     ScopedEnvironment phone("GBP_PHONE_DIR", temp.file("phone-nvm").c_str());
     const fs::path program = temp.path() / "program";
     fs::create_directories(program);
-    fs::copy_file(fs::path(BRIDGE_DIR) / "libgbp.so", program / "libgbp.so");
+    fs::copy_file(builtLinkLibrary(), program / builtLinkLibrary().filename());
     const fs::path log = temp.path() / "state" / "zav3manager.log";
     ScriptedDialogs dialogs;
     std::ostringstream errors;

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <tuple>
@@ -291,6 +292,25 @@ TEST_F(GridRendering, TheGridPaintsSlotRowsAndHeaderThroughTheHandler) {
 
 namespace {
 
+#if defined(_WIN32)
+// The windows get a face that is installed, never one the system's font search picks in place
+// of a missing one: the one they were designed with or one with its metrics.
+TEST(FormFonts, InstalledFacesWithTheDesignedMetrics) {
+    const auto faceOf = [](const QFont& font) { return QFontInfo(font).family().toStdString(); };
+    const std::vector<std::string> dialogFaces{"MS Sans Serif", "Microsoft Sans Serif", "Arial",
+                                               "Liberation Sans", "Arimo"};
+    const std::vector<std::string> gridFaces{"Arial", "Liberation Sans", "Arimo"};
+    const auto among = [](const std::vector<std::string>& faces, const std::string& face) {
+        return std::find(faces.begin(), faces.end(), face) != faces.end();
+    };
+    EXPECT_TRUE(among(dialogFaces, faceOf(formFont()))) << faceOf(formFont());
+    EXPECT_EQ(formFont().pixelSize(), 11);
+    EXPECT_FALSE(formFont().bold());
+    EXPECT_TRUE(among(gridFaces, faceOf(gridFont()))) << faceOf(gridFont());
+    EXPECT_EQ(gridFont().pixelSize(), 12);
+    EXPECT_TRUE(gridFont().bold());
+}
+#else
 // The windows name the face they get without asking the system's font search, and still get the
 // face that search gives for Arial, at the specified sizes and weights.
 TEST(FormFonts, TheFaceTheSystemGivesForArial) {
@@ -304,5 +324,6 @@ TEST(FormFonts, TheFaceTheSystemGivesForArial) {
     EXPECT_EQ(gridFont().pixelSize(), 12);
     EXPECT_TRUE(gridFont().bold());
 }
+#endif
 
 } // namespace

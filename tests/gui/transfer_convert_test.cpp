@@ -249,6 +249,8 @@ TEST_F(Convert, AScratchFileThatCannotBeCreatedStopsBeforeTheErase) {
         EXPECT_EQ(phone.calls, ReadPeriod);
         EXPECT_EQ(phone.sections.at({18, 9}), ufifProgram(Ufif20Word));
         EXPECT_TRUE(LinkIdle);
+        // Windows removes no read-only file.
+        fs::permissions(tempPrg(), fs::perms::owner_write, fs::perm_options::add);
         fs::remove_all(tempPrg());
     }
 }

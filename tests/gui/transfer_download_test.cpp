@@ -194,6 +194,8 @@ TEST_F(ReadCommands, AReadOnlyTargetIsRefusedAndLeftAsItWas) {
         EXPECT_EQ(fs::status(c.target).permissions(), fs::perms(0444));
         EXPECT_TRUE(viewed.empty());
         EXPECT_TRUE(LinkIdle);
+        // Windows removes no read-only file.
+        fs::permissions(c.target, fs::perms::owner_write, fs::perm_options::add);
         fs::remove(c.target);
     }
 }

@@ -290,7 +290,15 @@ run_session() {
         text) xdotool type --delay 20 "$arguments" ;;
         file) wait_file "$work/$side/user/$arguments.prg" ;;
         rest) wait_link_rest ;;
-        screenshot) import -window root "$artifacts/end-to-end-$side-after-full-refresh.png" ;;
+        screenshot)
+            # The main window with the window manager's frame around it, as a user sees it.
+            local x y width height
+            read -r x y width height < <(xwininfo -id "$main_window" |
+                awk -F: '/Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
+                         /Width/ {w = $2} /Height/ {h = $2} END {print x, y, w, h}')
+            import -window root -crop "$((width + 8))x$((height + 32))+$((x - 4))+$((y - 28))" \
+                +repage "$artifacts/end-to-end-$side-after-full-refresh.png"
+            ;;
         quit)
             xdotool key alt+F4
             for _ in $(seq 200); do kill -0 "$manager" 2>/dev/null || break; sleep 0.1; done

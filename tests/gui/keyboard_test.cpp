@@ -16,11 +16,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,13 +84,24 @@ TEST_F(Keyboard, TheMenuKeyAndShiftF10OpenTheSelectedRowsMenuThere) {
     EXPECT_FALSE(form().PopupMenu1->isVisible());
 
     LinkIdle = true;
-    struct Key {
-        int key;
-        Qt::KeyboardModifiers modifiers;
+    // The key press itself, or the context menu request the platform makes of it (Windows for
+    // Shift+F10, X11 for the menu key), wherever the pointer is.
+    const auto keyboardRequest = [this] {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1), grid().mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(&grid(), &request);
     };
-    for (const Key k : {Key{Qt::Key_Menu, Qt::NoModifier}, Key{Qt::Key_F10, Qt::ShiftModifier}}) {
-        SCOPED_TRACE(k.key);
-        press(&grid(), k.key, k.modifiers);
+    struct Way {
+        const char* name;
+        std::function<void()> ask;
+    };
+    const Way ways[] = {
+        {"menu key", [this] { press(&grid(), Qt::Key_Menu); }},
+        {"Shift+F10", [this] { press(&grid(), Qt::Key_F10, Qt::ShiftModifier); }},
+        {"the platform's request", keyboardRequest},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.ask();
         EXPECT_TRUE(form().PopupMenu1->isVisible());
         EXPECT_EQ(form().PopupMenu1->pos(), rowPlace);
         EXPECT_EQ(enabledMenuActions(), (Offered{"Refresh", "Upload", "Clear", "Download", "Play GIF"}));
@@ -96,6 +109,11 @@ TEST_F(Keyboard, TheMenuKeyAndShiftF10OpenTheSelectedRowsMenuThere) {
     }
     press(&grid(), Qt::Key_F10);
     EXPECT_FALSE(form().PopupMenu1->isVisible()) << "F10 alone is no menu key";
+    // A right click opens the menu when the button comes up, not on the request the press makes.
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            grid().viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(grid().viewport(), &click);
+    EXPECT_FALSE(form().PopupMenu1->isVisible()) << "a right click's request";
     EXPECT_EQ(grid().currentGridRow(), 3);
     EXPECT_TRUE(phone.calls.empty());
 }

@@ -3,6 +3,7 @@
 #include "platform/gui/form_fonts.h"
 
 #include <QAbstractTableModel>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -152,6 +153,23 @@ void DrawGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
+    openMenuAtSelectedRow();
+}
+
+// Some platforms turn the keyboard's menu request into a context menu event instead of, or
+// before, a key press: Windows for Shift+F10, X11 for the menu key (whose key press then goes to
+// the menu already open). A right click stays with the mouse handlers, which leave the
+// selection alone.
+void DrawGrid::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        QTableView::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    openMenuAtSelectedRow();
+}
+
+void DrawGrid::openMenuAtSelectedRow() {
     if (!menuKey_)
         return;
     // The menu opens below the start of the selected row's description, brought into view.

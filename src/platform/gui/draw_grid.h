@@ -60,6 +60,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -67,6 +68,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // The menu key's handler, told where the selected row is.
+    void openMenuAtSelectedRow();
+
     GridRowsModel* model_;
     CellPainter cellPainter_;
     MouseUpHandler mouseUp_;

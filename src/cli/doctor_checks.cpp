@@ -242,7 +242,7 @@ DoctorLine bridgeLine(PhoneLink& link, const std::string& dll, DllMachine machin
         return fineLine((link.bridgeProcessId() != 0
                              ? bridge + " started and greeted: gbp.dll has "
                              : "gbp.dll is loaded in this process: it has ") +
-                        entryPointsText(link.entryPoints()));
+                        entryPointsText(link.entryPointMask()));
     std::string failure = "it was not tried";
     for (const auto& attempt : link.attempts())
         if (attempt.place == dll)
@@ -264,7 +264,7 @@ DoctorLine bridgeLine(PhoneLink& link, const std::string& dll, DllMachine machin
 DoctorLine inProcessLine(const PhoneLink& link) {
     if (!link.isBound())
         return wrongLine("entry points: no library is bound", PutTheLibrary, true);
-    return fineLine("loaded in this process: it has " + entryPointsText(link.entryPoints()));
+    return fineLine("loaded in this process: it has " + entryPointsText(link.entryPointMask()));
 }
 
 DoctorLine initLine(PhoneLink& link, int port, bool throughWine) {

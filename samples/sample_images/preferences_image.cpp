@@ -1,4 +1,4 @@
-#include "sample_images/preferences_record.h"
+#include "sample_images/preferences_image.h"
 
 ByteImage buildPreferencesRecord(const PreferencesValues& values) {
     ByteImage image;

@@ -1,6 +1,8 @@
-# The project cross-compiled for Windows with mingw-w64 (cmake/toolchains/): only the Qt-free
-# pieces, that is the emulated phone as gbp.dll and the bridge that serves a gbp.dll to a
-# manager that cannot load it itself. No Qt, no tests, no sample generator, nothing installed.
+# The project cross-compiled for Windows with mingw-w64 (cmake/toolchains/): the Qt-free pieces,
+# that is the emulated phone as gbp.dll and the bridge that serves a gbp.dll to a manager that
+# cannot load it itself; and, given a Qt built for Windows (ZAV_WINDOWS_QT_DIR), the manager
+# itself (cmake/windows_manager.cmake). No tests of Linux's, no sample generator, nothing
+# installed.
 
 # The mingw runtime (libgcc, libstdc++, winpthread) linked in, so every piece runs under Wine or
 # on a bare Windows with nothing beside it.
@@ -22,3 +24,10 @@ add_subdirectory(tests/windows)
 
 # The emulated phone's serial gbp.dll, which reaches its phone through a COM port.
 include(${PROJECT_SOURCE_DIR}/cmake/serial_line.cmake)
+
+# zav3manager.exe, when this build was given a Qt for Windows: static, from
+# scripts/build-qt-windows.sh, whose host tools (moc) are the build machine's own Qt.
+set(ZAV_WINDOWS_QT_DIR "" CACHE PATH "Qt built for this Windows target (scripts/build-qt-windows.sh)")
+if(ZAV_WINDOWS_QT_DIR)
+  include(${PROJECT_SOURCE_DIR}/cmake/windows_manager.cmake)
+endif()

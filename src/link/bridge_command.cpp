@@ -3,6 +3,7 @@
 #include "link/bridge_link.h"
 #include "link/child_process.h"
 #include "link/wine_loader.h"
+#include "platform/path_text.h"
 #include "platform/program_layout.h"
 
 #if !defined(_WIN32)
@@ -25,7 +26,7 @@ std::string wineWindowsPath(const std::string& path) {
 std::string installedBridgeFolder(const std::string& programDir) {
     if (!isInstalledProgram(programDir))
         return {};
-    return (fs::path(installPrefix(programDir)) / "libexec" / ProgramFolderName).string();
+    return (pathFromText(installPrefix(programDir)) / "libexec" / ProgramFolderName).string();
 }
 
 std::optional<BridgeCommand> bridgeCommandFor(const std::string& dllPath, DllMachine machine,
@@ -41,7 +42,7 @@ std::optional<BridgeCommand> bridgeCommandFor(const std::string& dllPath, DllMac
     std::string bridgePath;
     for (const std::string& folder : places) {
         std::error_code error;
-        const fs::path candidate = fs::path(folder) / program;
+        const fs::path candidate = pathFromText(folder) / program;
         if (!folder.empty() && fs::is_regular_file(candidate, error)) {
             bridgePath = candidate.string();
             break;

@@ -1,5 +1,6 @@
 #include "link/library_search.h"
 
+#include "platform/path_text.h"
 #include "platform/program_layout.h"
 
 #include <filesystem>
@@ -9,9 +10,9 @@ namespace fs = std::filesystem;
 std::vector<std::string> linkLibraryFolders(const std::string& programDir) {
     std::vector<std::string> folders{programDir};
     if (isInstalledProgram(programDir)) {
-        folders.push_back((fs::path(userDataHome()) / ProgramFolderName).string());
+        folders.push_back((pathFromText(userDataHome()) / ProgramFolderName).string());
         folders.push_back(
-            (fs::path(installPrefix(programDir)) / "lib" / ProgramFolderName).string());
+            (pathFromText(installPrefix(programDir)) / "lib" / ProgramFolderName).string());
     }
     return folders;
 }

@@ -4,6 +4,7 @@
 #include "link/bridge_link.h"
 #include "link/in_process_library.h"
 #include "link/pe_image.h"
+#include "platform/path_text.h"
 #if !defined(_WIN32)
 #include "link/wine_bridge.h"
 #endif
@@ -69,13 +70,13 @@ std::vector<std::string> PhoneLink::libraryPlaces(const std::vector<std::string>
         if (folder.empty())
             continue;
         for (const std::string& name : libraryNamesInAFolder())
-            places.push_back((std::filesystem::path(folder) / name).string());
+            places.push_back((pathFromText(folder) / name).string());
     }
     return places;
 }
 
 bool PhoneLink::isWindowsLibrary(const std::string& path) {
-    return std::filesystem::path(path).filename() == WindowsLibraryName;
+    return pathFromText(path).filename() == WindowsLibraryName;
 }
 
 bool PhoneLink::bindLibrary(const std::vector<std::string>& folders) {
@@ -83,7 +84,7 @@ bool PhoneLink::bindLibrary(const std::vector<std::string>& folders) {
     attempts_.clear();
     for (const std::string& path : libraryPlaces(folders)) {
         std::error_code error;
-        if (!std::filesystem::exists(path, error)) {
+        if (!std::filesystem::exists(pathFromText(path), error)) {
             attempts_.push_back({path, "no such file"});
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "link/wine_com_ports.h"
 #include "platform/lock_places.h"
+#include "platform/path_text.h"
 
 #include <filesystem>
 #include <system_error>
@@ -30,7 +31,7 @@ PortLock::~PortLock() = default;
 
 std::string PortLock::lockPath(int port) {
     // Not "COM1.lock": on Windows that name is the serial port itself, whatever follows the dot.
-    return (fs::path(portLockFolder()) / ("port-" + comPortName(port) + ".lock")).string();
+    return (pathFromText(portLockFolder()) / ("port-" + comPortName(port) + ".lock")).string();
 }
 
 std::unique_ptr<PortLock> PortLock::take(int port, const std::string& program, bool underWine,
@@ -96,7 +97,7 @@ bool bindingRunsUnderWine(const std::vector<std::string>& folders) {
 #else
     for (const std::string& place : PhoneLink::libraryPlaces(folders)) {
         std::error_code error;
-        if (fs::exists(place, error))
+        if (fs::exists(pathFromText(place), error))
             return PhoneLink::isWindowsLibrary(place);
     }
     return false;

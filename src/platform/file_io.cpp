@@ -1,6 +1,7 @@
 #include "platform/file_io.h"
 
 #include "platform/file_write.h"
+#include "platform/path_text.h"
 #include "platform/zav_error.h"
 
 #include <filesystem>
@@ -17,9 +18,9 @@ namespace {
 std::ifstream openForReading(const std::string& path) {
     std::error_code ignored;
     // A device or a pipe may never end and has no length; only a plain file is data to read.
-    if (!fs::is_regular_file(path, ignored))
+    if (!fs::is_regular_file(pathFromText(path), ignored))
         throw ZavError(formatMessage(CannotOpenFileText, path));
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(pathFromText(path), std::ios::binary);
     if (!in)
         throw ZavError(formatMessage(CannotOpenFileText, path));
     return in;
@@ -28,7 +29,7 @@ std::ifstream openForReading(const std::string& path) {
 } // namespace
 
 std::string finalLinkTarget(const std::string& path) {
-    fs::path target = path;
+    fs::path target = pathFromText(path);
     std::error_code error;
     // As many hops as the system itself follows before it gives up on a loop.
     for (int hops = 0; hops < 40 && fs::is_symlink(target, error); ++hops) {
@@ -37,7 +38,7 @@ std::string finalLinkTarget(const std::string& path) {
             break;
         target = next.is_absolute() ? next : target.parent_path() / next;
     }
-    return target.string();
+    return pathText(target);
 }
 
 FilePrefix readFilePrefix(const std::string& path, std::size_t maxBytes) {

@@ -1,6 +1,7 @@
 #include "platform/file_write.h"
 
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "platform/zav_error.h"
 
 #include <atomic>
@@ -19,9 +20,9 @@ std::string systemReason(int error) {
 
 std::string stagingName(const std::string& target, unsigned long process, int attempt) {
     static std::atomic<unsigned> counter{0};
-    const std::filesystem::path at = target;
-    return (at.parent_path() /
-            ("." + at.filename().string() + "." + std::to_string(process) + "." +
-             std::to_string(counter++) + "." + std::to_string(attempt) + ".part"))
-        .string();
+    const std::filesystem::path at = pathFromText(target);
+    return pathText(at.parent_path() /
+                    pathFromText("." + pathText(at.filename()) + "." + std::to_string(process) +
+                                 "." + std::to_string(counter++) + "." +
+                                 std::to_string(attempt) + ".part"));
 }

@@ -1,6 +1,7 @@
 #include "platform/file_write.h"
 
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 
 #include <windows.h>
 
@@ -18,7 +19,7 @@ namespace {
 int writeStream(const std::string& path, std::ios::openmode mode, const char* data,
                 std::size_t length) {
     errno = 0;
-    std::ofstream out(path, std::ios::binary | mode);
+    std::ofstream out(pathFromText(path), std::ios::binary | mode);
     if (!out)
         return errno != 0 ? errno : EACCES;
     if (length > 0)
@@ -48,18 +49,18 @@ bool replaceWhole(const std::string& target, bool old, const std::string& shownP
     std::error_code ignored;
     for (int attempt = 0; attempt < StagingAttempts; ++attempt) {
         const std::string staging = stagingName(target, process, attempt);
-        if (fs::exists(staging, ignored))
+        if (fs::exists(pathFromText(staging), ignored))
             continue;
         if (const int error = writeStream(staging, std::ios::trunc, data, length)) {
-            fs::remove(staging, ignored);
+            fs::remove(pathFromText(staging), ignored);
             if (old && error == EACCES)
                 return false;
             failed(shownPath, error);
         }
-        if (!MoveFileExW(fs::path(staging).c_str(), fs::path(target).c_str(),
+        if (!MoveFileExW(pathFromText(staging).c_str(), pathFromText(target).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             const DWORD error = GetLastError();
-            fs::remove(staging, ignored);
+            fs::remove(pathFromText(staging), ignored);
             cannotCreate(shownPath, std::system_category().message(static_cast<int>(error)));
         }
         return true;
@@ -71,7 +72,7 @@ bool replaceWhole(const std::string& target, bool old, const std::string& shownP
 
 void writeWholeFile(const std::string& path, const char* data, std::size_t length) {
     std::error_code error;
-    const fs::file_status named = fs::status(path, error);
+    const fs::file_status named = fs::status(pathFromText(path), error);
     if (named.type() == fs::file_type::directory)
         failed(path, EISDIR);
     // A device ("NUL", "CON") is written as it stands.
@@ -88,7 +89,7 @@ void writeWholeFile(const std::string& path, const char* data, std::size_t lengt
         if ((named.permissions() & writeBits) == fs::perms::none)
             failed(path, EACCES);
         // A file with other names would lose them to a new file: it is written in place.
-        const std::uintmax_t links = fs::hard_link_count(target, error);
+        const std::uintmax_t links = fs::hard_link_count(pathFromText(target), error);
         if (!error && links > 1) {
             writeOver(target, path, data, length);
             return;

@@ -3,6 +3,7 @@
 #include "platform/file_io.h"
 #include "platform/ini_text.h"
 #include "platform/int_text.h"
+#include "platform/path_text.h"
 #include "platform/zav_error.h"
 
 #include <filesystem>
@@ -60,12 +61,12 @@ void replaceFile(const fs::path& file, const std::vector<std::string>& lines,
     std::error_code ignored;
     const bool existed = fs::exists(file, ignored);
     try {
-        writeTextLinesCrlf(file.string(), lines);
+        writeTextLinesCrlf(pathText(file), lines);
     } catch (const ZavError&) {
         if (!existed)
             throw ZavError(formatMessage(UnableToWriteText, shownPath));
         try {
-            overwriteFileInPlace(file.string(), crlfText(lines));
+            overwriteFileInPlace(pathText(file), crlfText(lines));
         } catch (const ZavError&) {
             throw ZavError(formatMessage(UnableToWriteText, shownPath));
         }
@@ -103,7 +104,7 @@ std::int32_t IniFile::readInteger(const std::string& section, const std::string&
 
 void IniFile::writeString(const std::string& section, const std::string& key,
                           const std::string& value) {
-    const fs::path file = finalLinkTarget(path_);
+    const fs::path file = pathFromText(finalLinkTarget(path_));
     std::vector<std::string> lines = linesToRewrite(file, path_);
     setIniValue(lines, section, key, value);
     replaceFile(file, lines, path_);

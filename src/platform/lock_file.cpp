@@ -1,5 +1,7 @@
 #include "platform/lock_file.h"
 
+#include "platform/path_text.h"
+
 #include <cctype>
 #include <chrono>
 #include <cstring>
@@ -142,7 +144,7 @@ LockFile::Attempt LockFile::take(const std::string& path, const LockHolder& self
     Attempt attempt;
     auto handle = std::make_unique<Handle>();
     // Not inherited: no security attributes that say so.
-    handle->file = CreateFileW(std::filesystem::path(path).wstring().c_str(),
+    handle->file = CreateFileW(pathFromText(path).c_str(),
                                GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle->file == INVALID_HANDLE_VALUE) {

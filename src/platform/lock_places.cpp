@@ -1,5 +1,6 @@
 #include "platform/lock_places.h"
 
+#include "platform/path_text.h"
 #include "platform/program_layout.h"
 
 #include <cstdlib>
@@ -29,7 +30,7 @@ const char* lockFolderOverride() {
 std::string portLockFolder() {
     if (const char* folder = lockFolderOverride())
         return folder;
-    return (fs::path(userDataHome()) / ProgramFolderName).string();
+    return (pathFromText(userDataHome()) / ProgramFolderName).string();
 }
 
 std::string deviceLockFolder() {
@@ -39,8 +40,8 @@ std::string deviceLockFolder() {
 
 bool makePrivateFolder(const std::string& path, std::string& failure) {
     std::error_code error;
-    fs::create_directories(path, error);
-    if (error || !fs::is_directory(path, error)) {
+    fs::create_directories(pathFromText(path), error);
+    if (error || !fs::is_directory(pathFromText(path), error)) {
         failure = path + ": " + (error ? error.message() : std::string("not a folder"));
         return false;
     }
@@ -55,14 +56,14 @@ std::string portLockFolder() {
     // Both programs must find the same folder, whatever their environments: the runtime
     // folder the system makes at login is the same with and without XDG_RUNTIME_DIR set.
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        runtime && fs::path(runtime).is_absolute())
-        return (fs::path(runtime) / ProgramFolderName).string();
+        runtime && pathFromText(runtime).is_absolute())
+        return (pathFromText(runtime) / ProgramFolderName).string();
     const std::string user = std::to_string(::getuid());
     const std::string systemRuntime = "/run/user/" + user;
     struct stat about {};
     if (::lstat(systemRuntime.c_str(), &about) == 0 && S_ISDIR(about.st_mode) &&
         about.st_uid == ::getuid())
-        return (fs::path(systemRuntime) / ProgramFolderName).string();
+        return (pathFromText(systemRuntime) / ProgramFolderName).string();
     // Not the TMPDIR of the moment: two programs with different ones would not meet.
     return std::string("/tmp/") + ProgramFolderName + "-" + user;
 }

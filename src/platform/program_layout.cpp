@@ -1,5 +1,7 @@
 #include "platform/program_layout.h"
 
+#include "platform/path_text.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -15,12 +17,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// An environment variable's value as text (UTF-8); empty when it is unset. On Windows from the
+// process's own wide environment: the narrow one holds only what the code page can say.
+std::string environmentValue(const char* name) {
+#if defined(_WIN32)
+    const std::wstring wideName(name, name + std::char_traits<char>::length(name));
+    const DWORD length = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+    if (length == 0)
+        return {};
+    std::wstring value(length, L'\0');
+    const DWORD copied = GetEnvironmentVariableW(wideName.c_str(), value.data(), length);
+    if (copied == 0 || copied >= length)
+        return {};
+    value.resize(copied);
+    return pathText(fs::path(value));
+#else
+    const char* value = std::getenv(name);
+    return value ? value : "";
+#endif
+}
+
 // $HOME, or the home folder the system has for this user when HOME is not set.
 std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && home[0] != '\0')
+    if (std::string home = environmentValue("HOME"); !home.empty())
         return home;
 #if defined(_WIN32)
-    if (const char* profile = std::getenv("USERPROFILE"); profile && profile[0] != '\0')
+    if (std::string profile = environmentValue("USERPROFILE"); !profile.empty())
         return profile;
 #else
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
@@ -31,15 +53,15 @@ std::string homeFolder() {
 
 // A base folder named by the variable when it is an absolute path, else the home's default.
 std::string baseFolder(const char* variable, const char* underHome) {
-    if (const char* value = std::getenv(variable); value && fs::path(value).is_absolute())
+    if (std::string value = environmentValue(variable); pathFromText(value).is_absolute())
         return value;
-    return (fs::path(homeFolder()) / underHome).string();
+    return (pathFromText(homeFolder()) / underHome).string();
 }
 
 } // namespace
 
 std::string installPrefix(const std::string& programDir) {
-    fs::path folder(programDir);
+    fs::path folder = pathFromText(programDir);
     if (!folder.has_filename())
         folder = folder.parent_path(); // "/usr/bin/" is "/usr/bin"
     return folder.parent_path().string();
@@ -47,13 +69,13 @@ std::string installPrefix(const std::string& programDir) {
 
 bool isInstalledProgram(const std::string& programDir) {
     std::error_code error;
-    return fs::is_directory(fs::path(installPrefix(programDir)) / "share" / ProgramFolderName,
+    return fs::is_directory(pathFromText(installPrefix(programDir)) / "share" / ProgramFolderName,
                             error);
 }
 
 std::string userConfigHome() {
 #if defined(_WIN32)
-    if (const char* appData = std::getenv("APPDATA"); appData && appData[0] != '\0')
+    if (std::string appData = environmentValue("APPDATA"); !appData.empty())
         return appData;
 #endif
     return baseFolder("XDG_CONFIG_HOME", ".config");
@@ -61,18 +83,38 @@ std::string userConfigHome() {
 
 std::string userDataHome() {
 #if defined(_WIN32)
-    if (const char* local = std::getenv("LOCALAPPDATA"); local && local[0] != '\0')
-        return local;
+    for (const char* variable : {"LOCALAPPDATA", "APPDATA"}) {
+        if (std::string folder = environmentValue(variable); !folder.empty())
+            return folder;
+    }
 #endif
     return baseFolder("XDG_DATA_HOME", ".local/share");
 }
 
 std::string userStateHome() {
 #if defined(_WIN32)
-    if (const char* local = std::getenv("LOCALAPPDATA"); local && local[0] != '\0')
+    if (std::string local = environmentValue("LOCALAPPDATA"); !local.empty())
         return local;
 #endif
     return baseFolder("XDG_STATE_HOME", ".local/state");
+}
+
+bool folderIsWritable(const std::string& folder) {
+#if defined(_WIN32)
+    // A file of this process's own name, gone again when it is closed.
+    const fs::path probe = pathFromText(folder) /
+                           (".zav3manager-write-check-" + std::to_string(GetCurrentProcessId()));
+    const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN |
+                                        FILE_FLAG_DELETE_ON_CLOSE,
+                                    nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_EXISTS;
+    CloseHandle(file);
+    return true;
+#else
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+#endif
 }
 
 std::string runningProgramPath() {
@@ -81,7 +123,7 @@ std::string runningProgramPath() {
     const DWORD length = GetModuleFileNameW(nullptr, name, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return {};
-    return fs::path(name).string();
+    return pathText(std::filesystem::path(name));
 #else
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);

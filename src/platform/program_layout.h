@@ -18,13 +18,18 @@ bool isInstalledProgram(const std::string& programDir);
 std::string installPrefix(const std::string& programDir);
 
 // The user's folders for settings and for data: $XDG_CONFIG_HOME and $XDG_DATA_HOME, or
-// ~/.config and ~/.local/share when those are unset, empty or not absolute paths.
+// ~/.config and ~/.local/share when those are unset, empty or not absolute paths. On Windows
+// %APPDATA%, and %LOCALAPPDATA% (else %APPDATA%).
 std::string userConfigHome();
 std::string userDataHome();
 
 // The user's folder for what a program keeps between runs but nobody edits, such as logs:
 // $XDG_STATE_HOME, or ~/.local/state under the same rule.
 std::string userStateHome();
+
+// Whether this user may make a file in the folder: on Windows tried by making one, which tells
+// what the system would refuse (permissions, a read-only medium).
+bool folderIsWritable(const std::string& folder);
 
 // The full path of the running program's file, found without any toolkit (so that it also
 // serves before a window system is reached); empty when the system cannot tell.

@@ -12,6 +12,7 @@ list(APPEND ZAV_CORE_SOURCES
   src/platform/sha256.cpp
   src/platform/lock_file.cpp
   src/platform/lock_places.cpp
+  src/platform/path_text.cpp
 )
 if(WIN32)
   list(APPEND ZAV_CORE_SOURCES src/platform/file_write_windows.cpp)

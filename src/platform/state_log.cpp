@@ -1,5 +1,6 @@
 #include "platform/state_log.h"
 
+#include "platform/path_text.h"
 #include "platform/program_layout.h"
 
 #include <ctime>
@@ -72,13 +73,13 @@ std::mutex logMutex;
 
 std::string programLogPath() {
     const std::string name = std::string(ProgramFolderName) + ".log";
-    return (fs::path(userStateHome()) / ProgramFolderName / name).string();
+    return (pathFromText(userStateHome()) / ProgramFolderName / name).string();
 }
 
 bool appendLogEntry(const std::string& logPath, const std::string& text, std::uintmax_t sizeLimit) {
     try {
         const std::lock_guard<std::mutex> lock(logMutex);
-        const fs::path log(logPath);
+        const fs::path log = pathFromText(logPath);
         if (!makeLogFolder(log.parent_path()))
             return false;
         // Something else under the log's name (a folder; a pipe, whose opening would wait for a

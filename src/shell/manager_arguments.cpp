@@ -1,5 +1,6 @@
 #include "shell/manager_arguments.h"
 
+#include "platform/path_text.h"
 #include "zav_version.h"
 
 #include "link/library_search.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr const char* VersionText = "ZAV3 Manager " ZAV_VERSION;
 
 void printHelp(const std::string& programPath, std::ostream& out) {
-    const std::string programDir = std::filesystem::path(programPath).parent_path().string();
+    const std::string programDir = pathFromText(programPath).parent_path().string();
     out << "Usage: zav3manager [--help | --version]\n"
            "\n"
            "Lists, reads, writes, erases and converts the NVM sections of a Sony J5/6, J7/70 or\n"

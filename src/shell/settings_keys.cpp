@@ -1,5 +1,6 @@
 #include "shell/settings_keys.h"
 
+#include "platform/path_text.h"
 #include "platform/program_layout.h"
 
 #include <filesystem>
@@ -12,9 +13,16 @@ std::string settingsPathForProgram(const std::string& programPath) {
 }
 
 std::string settingsFileForProgram(const std::string& programPath) {
-    const std::filesystem::path program(programPath);
+    const std::filesystem::path program = pathFromText(programPath);
+#if defined(_WIN32)
+    // Beside the program while its folder takes files (an unpacked copy, a per-user
+    // installation); a program under Program Files keeps it in the user's local application data.
+    if (folderIsWritable(pathText(program.parent_path())))
+        return settingsPathForProgram(programPath);
+    return pathText(pathFromText(userDataHome()) / ProgramFolderName / "zav3manager.INI");
+#else
     if (!isInstalledProgram(program.parent_path().string()))
         return settingsPathForProgram(programPath);
-    return (std::filesystem::path(userConfigHome()) / ProgramFolderName / "zav3manager.INI")
-        .string();
+    return (pathFromText(userConfigHome()) / ProgramFolderName / "zav3manager.INI").string();
+#endif
 }

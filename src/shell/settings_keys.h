@@ -7,7 +7,8 @@ std::string settingsPathForProgram(const std::string& programPath);
 
 // The settings file of the program at programPath: beside it as above, or, for an installed
 // program, whose own folder the user cannot write, zav3manager.INI in the user's settings folder
-// ($XDG_CONFIG_HOME/zav3manager/), which the first save creates.
+// ($XDG_CONFIG_HOME/zav3manager/), which the first save creates. On Windows beside the program
+// while its folder can be written, else %LOCALAPPDATA%\zav3manager\zav3manager.INI.
 std::string settingsFileForProgram(const std::string& programPath);
 
 namespace SettingsKeys {

@@ -7,6 +7,7 @@
 #include "shell/gui/main_form.h"
 
 #include "platform/gui/mask_edit.h"
+#include "platform/path_text.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
+
+#include <filesystem>
 
 namespace {
 
@@ -185,6 +188,24 @@ TEST_F(Settings, APlaceOffEveryScreenComesBackOntoOne) {
         startManager();
         EXPECT_EQ(form().pos(), c.placed) << "and there it stays";
     }
+}
+
+// A folder named in other scripts than Latin (as a user's own folder often is on Windows) holds
+// the settings: they are read from the file there, and saved into the same file.
+TEST_F(Settings, AFolderNamedInAnyScriptHoldsTheFile) {
+    const std::filesystem::path folder = temp.path() / std::filesystem::path(u8"Настройки 設定 é");
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path file = folder / "zav3manager.INI";
+    writeFileText(file, "[Form]\r\nTop=30\r\nLeft=100\r\n");
+    stopManager();
+    settingsPath = pathText(file);
+    startManager();
+    EXPECT_EQ(form().pos(), QPoint(100, 30));
+    form().ComboBox1->setCurrentIndex(2);
+    form().close();
+    const std::string saved = readFileText(file);
+    EXPECT_NE(saved.find("Top=30\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("COM-Port=2\r\n"), std::string::npos) << saved;
 }
 
 } // namespace

@@ -5,6 +5,19 @@
 
 namespace {
 
+#if defined(Q_OS_WIN)
+
+// Windows has the faces the layouts were designed with.
+QString formFamily() {
+    return QStringLiteral("MS Sans Serif");
+}
+
+QString gridFamily() {
+    return QStringLiteral("Arial");
+}
+
+#else
+
 // Arial where it is installed; else a face made with Arial's metrics, the one the system itself
 // would put in its place, named directly: a family the database lacks sends each new size and
 // weight through the system's font search, a cost paid at start-up for the same face.
@@ -20,16 +33,28 @@ QString arialFamily() {
     return family;
 }
 
+// The dialogs' "MS Sans Serif" is not on this system: the grid's face, at the dialogs' size,
+// fits the same geometry.
+QString formFamily() {
+    return arialFamily();
+}
+
+QString gridFamily() {
+    return arialFamily();
+}
+
+#endif
+
 } // namespace
 
 QFont formFont() {
-    QFont font(arialFamily());
+    QFont font(formFamily());
     font.setPixelSize(11);
     return font;
 }
 
 QFont gridFont() {
-    QFont font(arialFamily());
+    QFont font(gridFamily());
     font.setPixelSize(12);
     font.setBold(true);
     return font;

@@ -1,6 +1,7 @@
 #include "shell/gui/library_binding.h"
 
 #include "link/phone_link.h"
+#include "platform/path_text.h"
 #include "shell/gui/wine_start_notice.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ bool bindingMayStartWine(const std::vector<std::string>& folders) {
     for (const std::string& folder : folders) {
         std::error_code error;
         if (!folder.empty() &&
-            std::filesystem::exists(std::filesystem::path(folder) / "gbp.dll", error))
+            std::filesystem::exists(pathFromText(folder) / "gbp.dll", error))
             return true;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "platform/gui/mask_edit.h"
 #include "platform/ini_file.h"
+#include "platform/path_text.h"
 #include "sections/gui/watched_sections.h"
 #include "sections/section_table.h"
 #include "sections/slot_map.h"
@@ -61,7 +62,7 @@ void TForm1::SaveSettings() {
     // The user's settings folder of an installed program may not exist yet; a folder that
     // cannot be made shows as the file that cannot be written.
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(settingsPath_).parent_path(),
+    std::filesystem::create_directories(pathFromText(settingsPath_).parent_path(),
                                         ignored);
     IniFile file(settingsPath_);
     // The outer frame's corner, where the user sees the window; the size is the window's own.

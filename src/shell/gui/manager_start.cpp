@@ -2,6 +2,7 @@
 
 #include "link/library_search.h"
 #include "link/link_trace.h"
+#include "platform/path_text.h"
 #include "platform/state_log.h"
 #include "shell/gui/library_binding.h"
 #include "shell/gui/manager_windows.h"
@@ -29,7 +30,7 @@ std::string unboundLibraryReport(const std::vector<PhoneLink::Attempt>& attempts
 
 std::unique_ptr<TForm1> startManager(DialogService& dialogs, const std::string& programPath,
                                      std::ostream& errors, const std::string& logPath) {
-    const std::string programDir = std::filesystem::path(programPath).parent_path().string();
+    const std::string programDir = pathFromText(programPath).parent_path().string();
     // The reasons are written before the error box shows, so they are kept even when the box is
     // never closed.
     return createManagerWindows(

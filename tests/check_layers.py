@@ -2,8 +2,10 @@
 """Checks that each source folder is one layer and that includes point one way.
 
 - Every folder under src/ lists its own .cpp files, and only them, in its sources.cmake, all in
-  the one list of its layer: the Qt-free folders in ZAV_CORE_SOURCES, the gui/ folders in
-  ZAV_GUI_SOURCES, cli/ in ZAV_CLI_SOURCES.
+  the one list of its layer (each layer is a library of its own, cmake/layers.cmake):
+  platform/ in ZAV_PLATFORM_SOURCES, link/ in ZAV_LINK_SOURCES, the step folders in
+  ZAV_STEP_SOURCES, cli/ in ZAV_CLI_SOURCES, platform/gui/ in ZAV_PLATFORM_GUI_SOURCES, the
+  other gui/ folders in ZAV_GUI_SOURCES.
 - A Qt-free file (outside gui/ folders and main.cpp) includes no Qt header and no header under a
   gui/ folder; zav3ctl's files neither.
 - The program-wide values of the window (LinkIdle, the slot ranges, SectionTable, the forms)
@@ -46,16 +48,23 @@ PROGRAM_WIDE = re.compile(
 STRING = re.compile(r'"(?:[^"\\\n]|\\.)*"')
 
 
-# The list each folder appends to, when it is not zav_core's.
-OWN_LISTS = {
-    "gui": "ZAV_GUI_SOURCES",
-    "cli": "ZAV_CLI_SOURCES",
+# The list each folder appends to: its layer's.
+LAYER_LISTS = {
+    "platform": "ZAV_PLATFORM_SOURCES",
     "bridge_protocol": "ZAV_BRIDGE_FRAMES_SOURCES",
+    "link": "ZAV_LINK_SOURCES",
+    "cli": "ZAV_CLI_SOURCES",
+    "platform/gui": "ZAV_PLATFORM_GUI_SOURCES",
 }
 
 
-def layer_list(folder):
-    return OWN_LISTS.get(folder.name, "ZAV_CORE_SOURCES")
+def layer_list(src, folder):
+    rel = folder.relative_to(src).as_posix()
+    if rel in LAYER_LISTS:
+        return LAYER_LISTS[rel]
+    if folder.name == "gui":
+        return "ZAV_GUI_SOURCES"
+    return "ZAV_STEP_SOURCES"
 
 
 def source_list_problems(src, folder):
@@ -69,8 +78,8 @@ def source_list_problems(src, folder):
         return
     text = listing.read_text()
     lists = set(re.findall(r"(?:list\(APPEND|set\()\s*(\w+)", text))
-    if lists != {layer_list(folder)}:
-        yield f"{rel}/sources.cmake: appends to {sorted(lists)}, not only {layer_list(folder)}"
+    if lists != {layer_list(src, folder)}:
+        yield f"{rel}/sources.cmake: appends to {sorted(lists)}, not only {layer_list(src, folder)}"
     named = re.findall(r"(src/[\w/]+\.cpp)", text)
     for path in named:
         if pathlib.PurePosixPath(path).parent.as_posix() != rel:

@@ -11,14 +11,14 @@ import tempfile
 
 CLEAN = {
     "src/main.cpp": '#include "shell/gui/main_form.h"\n#include <QApplication>\n',
-    "src/platform/sources.cmake": "list(APPEND ZAV_CORE_SOURCES src/platform/file_io.cpp)\n",
+    "src/platform/sources.cmake": "list(APPEND ZAV_PLATFORM_SOURCES src/platform/file_io.cpp)\n",
     "src/platform/file_io.cpp": '#include "platform/file_io.h"\n#include <string>\n',
     "src/platform/file_io.h": "#include <sys/stat.h>\n",
-    "src/platform/gui/sources.cmake": "list(APPEND ZAV_GUI_SOURCES src/platform/gui/grid.cpp)\n",
+    "src/platform/gui/sources.cmake": "list(APPEND ZAV_PLATFORM_GUI_SOURCES src/platform/gui/grid.cpp)\n",
     "src/platform/gui/grid.cpp": '#include "platform/file_io.h"\n#include <QWidget>\n',
-    "src/link/sources.cmake": "list(APPEND ZAV_CORE_SOURCES src/link/phone_link.cpp)\n",
+    "src/link/sources.cmake": "list(APPEND ZAV_LINK_SOURCES src/link/phone_link.cpp)\n",
     "src/link/phone_link.cpp": '#include <platform/file_io.h>\n#include "phone_link.h"\n',
-    "src/sections/sources.cmake": "list(APPEND ZAV_CORE_SOURCES src/sections/probe.cpp)\n",
+    "src/sections/sources.cmake": "list(APPEND ZAV_STEP_SOURCES src/sections/probe.cpp)\n",
     "src/sections/probe.cpp": '#include "link/phone_link.h"\n// "LinkIdle" in a text is no use\n'
                               'const char* t = "LinkIdle";\n',
     "src/sections/gui/sources.cmake": "list(APPEND ZAV_GUI_SOURCES src/sections/gui/refresh.cpp)\n",
@@ -58,8 +58,8 @@ FAULTS = [
      "src/mod: no sources.cmake"),
     ({"src/shell/sources.cmake": "list(APPEND ZAV_GUI_SOURCES src/shell/keys.cpp)\n",
       "src/shell/keys.cpp": ""},
-     "src/shell/sources.cmake: appends to ['ZAV_GUI_SOURCES'], not only ZAV_CORE_SOURCES"),
-    ({"src/transfer/sources.cmake": "list(APPEND ZAV_CORE_SOURCES src/transfer/a.cpp "
+     "src/shell/sources.cmake: appends to ['ZAV_GUI_SOURCES'], not only ZAV_STEP_SOURCES"),
+    ({"src/transfer/sources.cmake": "list(APPEND ZAV_STEP_SOURCES src/transfer/a.cpp "
                                     "src/link/phone_link.cpp)\n",
       "src/transfer/a.cpp": ""},
      "src/transfer/sources.cmake: lists src/link/phone_link.cpp, a file of another folder"),

@@ -10,6 +10,9 @@
   are named only by window code: a step gets them as arguments.
 - Includes point down: gui -> steps (shell, sections, transfer, mod) -> link -> platform. The
   link includes no step, the platform neither the link nor a step.
+- Each subsystem's window code is a room of its own: sections/gui, transfer/gui and mod/gui
+  include nothing of shell/gui (the main window) nor of one another's gui/, and platform/gui
+  none of them; they reach the window through platform/gui/main_window.h.
 
 usage: check_layers.py SOURCE_DIR
 """
@@ -71,12 +74,26 @@ def source_list_problems(src, folder):
             yield f"{rel}/{name}: not listed in its folder's sources.cmake"
 
 
+# The gui/ folders that may include no other subsystem's gui/ folder.
+ROOMS = {"platform", "sections", "transfer", "mod"}
+
+
+def room_problems(rel, folder, text):
+    for kind, name in INCLUDE.findall(text):
+        target = pathlib.PurePosixPath(name)
+        if kind == '"' and target.parts[1:2] == ("gui",) and target.parts[0] != folder:
+            if target.parts[0] != "platform":
+                yield f"src/{rel}: includes \"{name}\", the window code of another room"
+
+
 def include_problems(src, path):
     rel = path.relative_to(src)
     parts = rel.parts
     in_gui = "gui" in parts[:-1]
     folder = parts[0] if len(parts) > 1 else None
     text = path.read_text(errors="replace")
+    if in_gui and folder in ROOMS:
+        yield from room_problems(rel, folder, text)
     if in_gui or folder is None:
         return  # window code and main.cpp may include anything below them
     for value in sorted(set(PROGRAM_WIDE.findall(STRING.sub('""', text)))):

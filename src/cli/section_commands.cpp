@@ -102,8 +102,9 @@ int runList(CliContext& c) {
     const auto entryFor = [&entries](int group, int slot) -> SectionEntry& {
         return entries[{group, slot}];
     };
-    if (!probeRanges(c.phone(), c.ranges, headers, entryFor,
-                     [&](int group, int slot, int result) { showUpTo({group, slot}, result); }))
+    if (!probeRanges(c.phone(), c.ranges, headers, entryFor, [&](int group, int slot, int result) {
+            showUpTo({group, slot}, result);
+        }))
         return ExitPhoneFailed;
     while (shown < slots.size())
         print({slots[shown++], ListedSlot::State::NotProbed, {}, 0});
@@ -115,13 +116,11 @@ int runRead(CliContext& c) {
     const std::string& file = c.line.arguments[1];
     const PhoneSession session = c.phone();
     c.user.status(CommandTexts::DownloadingData);
-    if (!enterGbpMode(session))
+    auto period = enterGbpMode(session);
+    if (!period)
         return ExitPhoneFailed;
-    WholeSection section;
-    {
-        const GbpModePeriod period(session);
-        section = readWholeSection(session, at);
-    }
+    const WholeSection section = readWholeSection(session, at);
+    period->end();
     if (section.found == WholeSection::Found::Missing) {
         c.user.say("zav3ctl: the phone holds no section " + CommandTexts::sectionAddress(at));
         return ExitPhoneFailed;

@@ -7,9 +7,9 @@
 PhoneCopy comparePhoneCopy(const PhoneSession& session, SectionAddress at, const Bytes& expected,
                            Bytes* held) {
     session.user.status(CommandTexts::CheckingData);
-    if (!enterGbpMode(session))
+    auto period = enterGbpMode(session);
+    if (!period)
         return PhoneCopy::Failed;
-    const GbpModePeriod period(session);
     const WholeSection copy = readWholeSection(session, at);
     if (held)
         *held = copy.bytes;

@@ -23,12 +23,12 @@ std::optional<std::size_t> readInto(const PhoneSession& session, SectionAddress 
 std::optional<std::size_t> readSection(const PhoneSession& session, SectionAddress at,
                                        Bytes& buffer, const CheckInGbpMode& check) {
     session.user.status(CommandTexts::DownloadingData);
-    if (!enterGbpMode(session))
+    auto period = enterGbpMode(session);
+    if (!period)
         return std::nullopt;
-    GbpModePeriod period(session);
     const auto n = readInto(session, at, buffer);
     const bool passed = n && (!check || check(*n));
-    period.end();
+    period->end();
     if (!passed)
         return std::nullopt;
     session.user.commandOver();
@@ -37,17 +37,17 @@ std::optional<std::size_t> readSection(const PhoneSession& session, SectionAddre
 
 std::optional<int> writeAndProbe(const PhoneSession& session, SectionAddress at,
                                  const std::uint8_t* data, std::size_t n, const ProbeInto& probe) {
-    if (!enterGbpMode(session))
+    auto writing = enterGbpMode(session);
+    if (!writing)
         return std::nullopt;
-    GbpModePeriod writing(session);
     session.link.WriteNVMFile(at.group, at.slot, data, static_cast<int>(n));
-    writing.end();
+    writing->end();
 
-    if (!enterGbpMode(session))
+    auto probing = enterGbpMode(session);
+    if (!probing)
         return std::nullopt;
-    GbpModePeriod probing(session);
     const int probed = probeSection(session, at.group, at.slot, probe.readHeader, probe.entry);
-    probing.end();
+    probing->end();
     session.user.sectionsChanged();
     session.user.commandOver();
     return probed;
@@ -70,12 +70,12 @@ void reportUploadError(CommandUser& user, const std::string& errorText) {
 
 bool eraseSection(const PhoneSession& session, SectionAddress at, const ProbeInto& probe) {
     session.user.status(CommandTexts::ErasingSection);
-    if (!enterGbpMode(session))
+    auto period = enterGbpMode(session);
+    if (!period)
         return false;
-    GbpModePeriod period(session);
     session.link.ClearNVMFile(at.group, at.slot);
     probeSection(session, at.group, at.slot, probe.readHeader, probe.entry);
-    period.end();
+    period->end();
     session.user.status(CommandTexts::Erased);
     session.user.sectionsChanged();
     return true;

@@ -346,8 +346,8 @@ TEST(TransferWholeSectionRead, ReadsExactlyTheSizeThePhoneReports) {
 
         WholeSection whole;
         {
-            ASSERT_TRUE(enterGbpMode(s.session));
-            GbpModePeriod period(s.session);
+            const auto period = enterGbpMode(s.session);
+            ASSERT_TRUE(period);
             whole = readWholeSection(s.session, Big);
         }
 

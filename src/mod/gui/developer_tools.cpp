@@ -34,7 +34,7 @@ void uploadRawFile(MainWindow& window) {
     const auto path = window.dialogs().chooseFile(FileDialogId::OpenDialog1);
     if (!path)
         return;
-    window.session().user.commandRunning();
+    const CommandScope commandRuns(window);
     window.setStatusText(CommandTexts::UploadingData);
     const Bytes bytes = readFilePrefix(*path, RawUploadLimit).bytes;
     verifiedWrite(window.session(), ScratchGroup, ScratchSlot, bytes.data(),

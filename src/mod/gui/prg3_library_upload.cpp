@@ -13,13 +13,12 @@ void uploadLibraryText(MainWindow& window, int group, int slot) {
     const auto path = window.dialogs().chooseFile(FileDialogId::OpenDialog1);
     if (!path)
         return;
-    window.session().user.commandRunning();
+    const CommandScope commandRuns(window);
     window.setStatusText(CommandTexts::UploadingData);
     // A bad release line raises here, before anything reaches the phone.
     const Prg3LibraryImage image = buildPrg3LibraryImage(readTextLines(*path));
     if (image.tooBig) {
         window.showError(LibraryTooBigText);
-        window.session().user.commandOver();
         return;
     }
     const Bytes bytes = prg3LibraryBytes(image.words);

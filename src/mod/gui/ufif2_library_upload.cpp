@@ -36,12 +36,11 @@ void uploadLibraryFile(MainWindow& window, SectionAddress at) {
     const auto path = window.dialogs().chooseFile(FileDialogId::OpenDialog1);
     if (!path)
         return;
-    window.session().user.commandRunning();
+    const CommandScope commandRuns(window);
     window.setStatusText(CommandTexts::UploadingData);
     const FilePrefix library = readFilePrefix(*path, Ufif2LibraryLimit);
     if (library.fileLength > Ufif2LibraryLimit) {
         window.showError(LibraryTooBigText);
-        window.session().user.commandOver();
         return;
     }
     verifiedWrite(window.session(), at.group, at.slot, library.bytes.data(),

@@ -11,13 +11,13 @@ constexpr const char* RefreshedText = "Refreshed!";
 void refreshSelectedSection(MainWindow& window) {
     // Without a slot row there is no section to refresh (and no entry to write).
     runOnSelectedSection(window, [&window](SectionAddress at) {
-        if (!enterGbpMode(window.session()))
+        auto period = enterGbpMode(window.session());
+        if (!period)
             return;
-        GbpModePeriod period(window.session());
         // A failed probe has shown its error; the row then keeps what it showed.
         const ProbeInto into = window.probeInto(at);
         probeSection(window.session(), at.group, at.slot, into.readHeader, into.entry);
-        period.end();
+        period->end();
         window.repaintGrid();
         window.setStatusText(RefreshedText);
     });

@@ -57,6 +57,9 @@ public:
     // The context menu opens only while no phone command runs (LinkIdle).
     void commandRunning() override;
     void commandOver() override;
+    // The error box of a failure raised in GBP mode comes first; GBP mode ends once it is shown
+    // (when the handler that raised it ends, or sooner).
+    void endGbpModeAfterBox(PhoneLink& link) override;
     PhoneSession session() override { return {link_, *this}; }
     // A probe of the section into the entry of the row that shows it, with the header read when
     // "Additional info in full refresh" is ticked.
@@ -171,12 +174,15 @@ private:
     QSize smallestWholeSize() const;
     void connectHandlers();
     void endAfterError(const std::string& text, ErrorReopensMenu reopens);
+    void endGbpModeLeftForBox();
 
     DialogService& dialogs_;
     LinkBinder bindLink_;
     std::string settingsPath_;
     PortHolds ports_{"zav3manager"};
     int handlerDepth_ = 0;
+    // The link whose GBP mode a failure left for after its box.
+    PhoneLink* gbpModeLeftForBox_ = nullptr;
     PhoneLink link_;
     bool shownOnce_ = false;
     // Where the frame was asked to be, until a window manager has framed the window.

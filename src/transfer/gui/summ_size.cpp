@@ -18,9 +18,9 @@ constexpr int SummedSlots = 32;
 // command.
 void showGroup18Size(MainWindow& window) {
     const PhoneSession session = window.session();
-    if (!enterGbpMode(session))
+    auto period = enterGbpMode(session);
+    if (!period)
         return;
-    GbpModePeriod period(session);
     // 32 sizes of up to 2^31 - 1 each do not fit in 32 bits.
     std::int64_t total = 0;
     for (int slot = 0; slot < SummedSlots; ++slot) {
@@ -28,6 +28,6 @@ void showGroup18Size(MainWindow& window) {
         if (size > 0)
             total += size;
     }
-    period.end();
+    period->end();
     window.dialogs().showMessage("Total Section 18xx size = " + std::to_string(total), "");
 }

@@ -178,10 +178,11 @@ int runWrite(CliContext& c) {
     c.user.setQuiet(true);
     c.user.status(CommandTexts::UploadingData);
     SectionEntry entry;
-    int status = statusOf(uploadImage(session, at, image, choices, {true, entry}));
+    const UploadResult uploaded = uploadImage(session, at, image, choices, {true, entry});
+    int status = statusOf(uploaded.outcome);
     if (status == ExitUsage)
         return status;
-    if (const auto problem = writeProblem(session, c.sent, at))
+    if (const auto problem = writeProblem(session, uploaded.sent, at))
         status = notWritten(c, at, *problem);
     else if (status == ExitSuccess)
         c.user.say(CommandTexts::UploadedSuccessfully);
@@ -197,7 +198,7 @@ int runErase(CliContext& c) {
     const InterruptDeferral deferral;
     if (const int kept = keepSectionBeforeChange(c, session, at); kept != ExitSuccess)
         return kept;
-    const bool erased = eraseSection(session, at, {true, entry});
+    const bool erased = eraseSection(session, at, {true, entry}).has_value();
     int status = ExitSuccess;
     if (!erased || c.user.errorShown()) {
         status = ExitPhoneFailed;
@@ -250,11 +251,10 @@ int runConvert(CliContext& c) {
         return true;
     };
     const auto erase = [&] {
-        eraseSection(session, at, {true, erased});
-        const auto size = c.sent.lastSize(at);
-        erasedNow = size && sizeMeansEmpty(*size);
+        const auto probed = eraseSection(session, at, {true, erased});
+        erasedNow = probed == 0;
     };
-    const UploadOutcome outcome = convertSection(
+    const ConvertResult converted = convertSection(
         session, at, [&target] { return target; }, copy, erase, {true, entry}, accept);
     if (!refused.empty()) {
         c.user.say("zav3ctl: " + refused);
@@ -262,8 +262,8 @@ int runConvert(CliContext& c) {
     }
     if (kept != ExitSuccess)
         return kept;
-    if (outcome == UploadOutcome::NotSent) {
-        const auto size = c.sent.lastSize(at);
+    if (converted.outcome == UploadOutcome::NotSent) {
+        const auto size = converted.checkedSize;
         if (size && *size > static_cast<int>(ConvertBufferSize))
             throw UsageError("section " + CommandTexts::sectionAddress(at) + " holds " +
                              std::to_string(*size) + " bytes, more than convert takes (" +
@@ -271,7 +271,7 @@ int runConvert(CliContext& c) {
         return ExitPhoneFailed;
     }
     int status = ExitSuccess;
-    if (const auto problem = writeProblem(session, c.sent, at)) {
+    if (const auto problem = writeProblem(session, converted.sent, at)) {
         // The phone may have lost the program: say so, and where it is kept.
         c.user.say("zav3ctl: section " + CommandTexts::sectionAddress(at) +
                    (erasedNow ? " was erased and" : "") + " was not written back: " + *problem +
@@ -280,7 +280,7 @@ int runConvert(CliContext& c) {
                    CommandTexts::sectionAddress(at) + " FILE puts one back");
         status = ExitPhoneFailed;
     } else {
-        status = statusOf(outcome);
+        status = statusOf(converted.outcome);
         if (status == ExitSuccess)
             c.user.say(CommandTexts::UploadedSuccessfully);
     }

@@ -31,15 +31,17 @@ int CheckUploadedSize(const PhoneSession& session, int group, int slot, int expe
     return size;
 }
 
-int verifiedWrite(const PhoneSession& session, int group, int slot, const std::uint8_t* data,
-                  int length) {
+VerifiedWrite verifiedWrite(const PhoneSession& session, int group, int slot,
+                            const std::uint8_t* data, int length) {
+    VerifiedWrite done;
     auto period = enterGbpMode(session);
     if (!period)
-        return -1;
-    session.link.WriteNVMFile(group, slot, data, length);
+        return done;
+    const int answer = session.link.WriteNVMFile(group, slot, data, length);
+    done.sent = SentWrite{length > 0 ? Bytes(data, data + length) : Bytes{}, answer};
     period->end();
-    const int checked = CheckUploadedSize(session, group, slot, length);
+    done.checked = CheckUploadedSize(session, group, slot, length);
     session.user.commandOver();
     session.user.status(CommandTexts::Uploaded);
-    return checked;
+    return done;
 }

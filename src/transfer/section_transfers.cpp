@@ -35,22 +35,24 @@ std::optional<std::size_t> readSection(const PhoneSession& session, SectionAddre
     return n;
 }
 
-std::optional<int> writeAndProbe(const PhoneSession& session, SectionAddress at,
-                                 const std::uint8_t* data, std::size_t n, const ProbeInto& probe) {
+WrittenAndProbed writeAndProbe(const PhoneSession& session, SectionAddress at,
+                               const std::uint8_t* data, std::size_t n, const ProbeInto& probe) {
+    WrittenAndProbed done;
     auto writing = enterGbpMode(session);
     if (!writing)
-        return std::nullopt;
-    session.link.WriteNVMFile(at.group, at.slot, data, static_cast<int>(n));
+        return done;
+    const int answer = session.link.WriteNVMFile(at.group, at.slot, data, static_cast<int>(n));
+    done.sent = SentWrite{Bytes(data, data + n), answer};
     writing->end();
 
     auto probing = enterGbpMode(session);
     if (!probing)
-        return std::nullopt;
-    const int probed = probeSection(session, at.group, at.slot, probe.readHeader, probe.entry);
+        return done;
+    done.probed = probeSection(session, at.group, at.slot, probe.readHeader, probe.entry);
     probing->end();
     session.user.sectionsChanged();
     session.user.commandOver();
-    return probed;
+    return done;
 }
 
 bool reportUpload(CommandUser& user, int probed, std::size_t n, const std::string& errorText) {
@@ -68,15 +70,16 @@ void reportUploadError(CommandUser& user, const std::string& errorText) {
     user.status(CommandTexts::UploadError);
 }
 
-bool eraseSection(const PhoneSession& session, SectionAddress at, const ProbeInto& probe) {
+std::optional<int> eraseSection(const PhoneSession& session, SectionAddress at,
+                                const ProbeInto& probe) {
     session.user.status(CommandTexts::ErasingSection);
     auto period = enterGbpMode(session);
     if (!period)
-        return false;
+        return std::nullopt;
     session.link.ClearNVMFile(at.group, at.slot);
-    probeSection(session, at.group, at.slot, probe.readHeader, probe.entry);
+    const int probed = probeSection(session, at.group, at.slot, probe.readHeader, probe.entry);
     period->end();
     session.user.status(CommandTexts::Erased);
     session.user.sectionsChanged();
-    return true;
+    return probed;
 }

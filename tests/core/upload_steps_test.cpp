@@ -67,7 +67,7 @@ protected:
     UploadOutcome upload(SectionAddress at, const Bytes& content) {
         const std::string path = temp.file("program.bin");
         writeBytes(path, content);
-        return uploadFile(s.session, at, path, choices(), {true, entry});
+        return uploadFile(s.session, at, path, choices(), {true, entry}).outcome;
     }
 
     UploadChoices choices() {
@@ -128,14 +128,14 @@ TEST_F(UploadSteps, TheWholeFileLengthIsHeldToTheSlotsLimit) {
 
 TEST_F(UploadSteps, AnImageIsHeldToItsFilesLengthNotToTheBytesAtHand) {
     FilePrefix stdinLike{plainData(100), 2049};
-    EXPECT_EQ(uploadImage(s.session, {2, 10}, stdinLike, choices(), {true, entry}),
+    EXPECT_EQ(uploadImage(s.session, {2, 10}, stdinLike, choices(), {true, entry}).outcome,
               UploadOutcome::TooBig);
     EXPECT_TRUE(s.phone.calls.empty());
     EXPECT_EQ(s.user.seen, Texts{TooBigBox});
 
     stdinLike.fileLength = 2048;
     s.user.seen.clear();
-    EXPECT_EQ(uploadImage(s.session, {2, 10}, stdinLike, choices(), {true, entry}),
+    EXPECT_EQ(uploadImage(s.session, {2, 10}, stdinLike, choices(), {true, entry}).outcome,
               UploadOutcome::Uploaded);
     EXPECT_EQ(s.phone.calls, probedUpload({2, 10}, 100));
     EXPECT_EQ(s.user.seen, probedAndUploaded({2, 10}));

@@ -14,6 +14,9 @@
   link includes no step, the platform neither the link nor a step.
 - Window code includes no zav3ctl file, and the platform's window pieces (platform/gui) nothing
   above the platform. The manager's main.cpp is window code.
+- Each subsystem's window code is a room of its own: sections/gui, transfer/gui and mod/gui
+  include nothing of shell/gui (the main window) nor of one another's gui/; they reach the window
+  through platform/gui/main_window.h.
 - A project header is a project header however it is written: "link/phone_link.h" and
   <link/phone_link.h> are both checked; a Qt header is one in either spelling (<QString>,
   <QtWidgets/QWidget>, <qstring.h>).
@@ -42,6 +45,8 @@ GUI_MAY_INCLUDE = {
     "platform": {"platform", "generated"},
 }
 GUI_MAY_NOT_INCLUDE = {"cli"}
+# The gui/ folders that may include no other subsystem's gui/ folder but the platform's.
+ROOMS = {"sections", "transfer", "mod"}
 PROGRAM_WIDE = re.compile(
     r"\b(LinkIdle|FirstBig|BigSlots|FirstSmall|SmallSlots|SectionTable|Form1|PrefForm|"
     r"ExpertsForm|AboutBox|OKBottomDlg)\b")
@@ -134,6 +139,8 @@ def window_include_problems(rel, folder, includes):
         allowed = GUI_MAY_INCLUDE.get(folder)
         if allowed is not None and top not in allowed:
             yield f"src/{rel}: includes \"{name}\", a layer above the platform's window pieces"
+        if folder in ROOMS and target.parts[1:2] == ("gui",) and top not in (folder, "platform"):
+            yield f"src/{rel}: includes \"{name}\", the window code of another room"
 
 
 def main():

@@ -22,7 +22,7 @@ CLEAN = {
     "src/sections/probe.cpp": '#include "link/phone_link.h"\n// "LinkIdle" in a text is no use\n'
                               'const char* t = "LinkIdle";\n',
     "src/sections/gui/sources.cmake": "list(APPEND ZAV_GUI_SOURCES src/sections/gui/refresh.cpp)\n",
-    "src/sections/gui/refresh.cpp": '#include "shell/gui/main_form.h"\n#include "sections/probe.h"\n'
+    "src/sections/gui/refresh.cpp": '#include "platform/gui/grid.h"\n#include "sections/probe.h"\n'
                                     "bool LinkIdle;\n",
     "src/shell/gui/sources.cmake": "list(APPEND ZAV_GUI_SOURCES src/shell/gui/main_form.cpp)\n",
     "src/shell/gui/main_form.cpp": '#include "platform/gui/grid.h"\n',
@@ -50,6 +50,9 @@ FAULTS = [
     ({"src/platform/gui/bad_up.h": '#include "shell/gui/main_form.h"\n'},
      'src/platform/gui/bad_up.h: includes "shell/gui/main_form.h", a layer above the platform\'s '
      "window pieces"),
+    ({"src/transfer/gui/bad_room.h": '#include "shell/gui/main_form.h"\n'},
+     'src/transfer/gui/bad_room.h: includes "shell/gui/main_form.h", the window code of another '
+     "room"),
     ({"src/bad_main.cpp": "#include <cli/run.h>\n"},
      'src/bad_main.cpp: includes "cli/run.h", a zav3ctl file'),
     ({"src/link/unlisted.cpp": ""},

@@ -72,9 +72,9 @@ void writeChecksums(const fs::path& folder, const std::vector<ManifestEntry>& sa
     std::vector<std::pair<std::string, std::string>> digests;
     for (const ManifestEntry& entry : saved)
         digests.emplace_back(backupFileName(entry.at), entry.sha256);
-    digests.emplace_back(ManifestFileName,
-                         sha256Hex(reinterpret_cast<const std::uint8_t*>(manifest.data()),
-                                   manifest.size()));
+    digests.emplace_back(
+        ManifestFileName,
+        sha256Hex(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()));
     const std::string text = checksumText(digests);
     writeFileBytes((folder / ChecksumFileName).string(),
                    reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
@@ -98,35 +98,34 @@ int runBackup(CliContext& c) {
     const PhoneSession session = c.phone();
     c.user.setQuiet(true);
     const InterruptDeferral deferral;
-    if (!enterGbpMode(session))
+    auto period = enterGbpMode(session);
+    if (!period)
         return ExitPhoneFailed;
     std::vector<ManifestEntry> saved;
-    {
-        const GbpModePeriod period(session);
-        for (const SectionAddress at : sections) {
-            if (interruptSignal() != 0) {
-                c.user.say("zav3ctl: interrupted. " + stoppedBackupText(folder, saved.size()));
-                return interruptedStatus();
-            }
-            c.user.status("Saving section " + CommandTexts::sectionAddress(at) + "...");
-            const WholeSection section = readWholeSection(session, at);
-            if (section.found == WholeSection::Found::Failed) {
-                c.user.say(stoppedBackupText(folder, saved.size()));
-                return ExitPhoneFailed;
-            }
-            if (section.found == WholeSection::Found::Missing)
-                continue;
-            try {
-                writeFileBytes((folder / backupFileName(at)).string(), section.bytes.data(),
-                               section.bytes.size());
-            } catch (const ZavError& error) {
-                c.user.say("zav3ctl: " + textWithReason(error));
-                c.user.say(stoppedBackupText(folder, saved.size()));
-                return ExitFileFailed;
-            }
-            saved.push_back(describe(at, section.bytes));
+    for (const SectionAddress at : sections) {
+        if (interruptSignal() != 0) {
+            c.user.say("zav3ctl: interrupted. " + stoppedBackupText(folder, saved.size()));
+            return interruptedStatus();
         }
+        c.user.status("Saving section " + CommandTexts::sectionAddress(at) + "...");
+        const WholeSection section = readWholeSection(session, at);
+        if (section.found == WholeSection::Found::Failed) {
+            c.user.say(stoppedBackupText(folder, saved.size()));
+            return ExitPhoneFailed;
+        }
+        if (section.found == WholeSection::Found::Missing)
+            continue;
+        try {
+            writeFileBytes((folder / backupFileName(at)).string(), section.bytes.data(),
+                           section.bytes.size());
+        } catch (const ZavError& error) {
+            c.user.say("zav3ctl: " + textWithReason(error));
+            c.user.say(stoppedBackupText(folder, saved.size()));
+            return ExitFileFailed;
+        }
+        saved.push_back(describe(at, section.bytes));
     }
+    period->end();
     const std::vector<std::string> manifest = manifestLines(saved);
     writeTextLinesCrlf((folder / ManifestFileName).string(), manifest);
     writeChecksums(folder, saved, crlfText(manifest));
@@ -134,4 +133,3 @@ int runBackup(CliContext& c) {
     c.user.say("Saved " + sectionCount(saved.size()) + " in " + printableText(folder.string()));
     return ExitSuccess;
 }
-

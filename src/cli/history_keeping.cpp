@@ -7,9 +7,9 @@
 #include "transfer/whole_section_read.h"
 
 std::optional<Bytes> readSectionNow(const PhoneSession& session, SectionAddress at) {
-    if (!enterGbpMode(session))
+    auto period = enterGbpMode(session);
+    if (!period)
         return std::nullopt;
-    const GbpModePeriod period(session);
     WholeSection section = readWholeSection(session, at);
     switch (section.found) {
     case WholeSection::Found::Bytes:

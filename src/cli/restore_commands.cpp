@@ -157,8 +157,9 @@ int runRestore(CliContext& c) {
             return interruptedStatus();
         }
         c.user.status("Restoring section " + CommandTexts::sectionAddress(at) + "...");
-        verifiedWrite(session, at.group, at.slot, data.data(), static_cast<int>(data.size()));
-        if (const auto problem = writeProblem(session, c.sent, at)) {
+        const VerifiedWrite written =
+            verifiedWrite(session, at.group, at.slot, data.data(), static_cast<int>(data.size()));
+        if (const auto problem = writeProblem(session, written.sent, at)) {
             c.user.say("zav3ctl: restoring section " + CommandTexts::sectionAddress(at) +
                        " failed: " + *problem + "; restored before it: " + addressList(restored) +
                        matchedSoFar() + "; not restored: " + addressesOf(toWrite, k));

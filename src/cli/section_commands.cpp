@@ -102,8 +102,9 @@ int runList(CliContext& c) {
     const auto entryFor = [&entries](int group, int slot) -> SectionEntry& {
         return entries[{group, slot}];
     };
-    if (!probeRanges(c.phone(), c.ranges, headers, entryFor,
-                     [&](int group, int slot, int result) { showUpTo({group, slot}, result); }))
+    if (!probeRanges(c.phone(), c.ranges, headers, entryFor, [&](int group, int slot, int result) {
+            showUpTo({group, slot}, result);
+        }))
         return ExitPhoneFailed;
     while (shown < slots.size())
         print({slots[shown++], ListedSlot::State::NotProbed, {}, 0});
@@ -115,13 +116,11 @@ int runRead(CliContext& c) {
     const std::string& file = c.line.arguments[1];
     const PhoneSession session = c.phone();
     c.user.status(CommandTexts::DownloadingData);
-    if (!enterGbpMode(session))
+    auto period = enterGbpMode(session);
+    if (!period)
         return ExitPhoneFailed;
-    WholeSection section;
-    {
-        const GbpModePeriod period(session);
-        section = readWholeSection(session, at);
-    }
+    const WholeSection section = readWholeSection(session, at);
+    period->end();
     if (section.found == WholeSection::Found::Missing) {
         c.user.say("zav3ctl: the phone holds no section " + CommandTexts::sectionAddress(at));
         return ExitPhoneFailed;
@@ -179,10 +178,11 @@ int runWrite(CliContext& c) {
     c.user.setQuiet(true);
     c.user.status(CommandTexts::UploadingData);
     SectionEntry entry;
-    int status = statusOf(uploadImage(session, at, image, choices, {true, entry}));
+    const UploadResult uploaded = uploadImage(session, at, image, choices, {true, entry});
+    int status = statusOf(uploaded.outcome);
     if (status == ExitUsage)
         return status;
-    if (const auto problem = writeProblem(session, c.sent, at))
+    if (const auto problem = writeProblem(session, uploaded.sent, at))
         status = notWritten(c, at, *problem);
     else if (status == ExitSuccess)
         c.user.say(CommandTexts::UploadedSuccessfully);
@@ -198,7 +198,7 @@ int runErase(CliContext& c) {
     const InterruptDeferral deferral;
     if (const int kept = keepSectionBeforeChange(c, session, at); kept != ExitSuccess)
         return kept;
-    const bool erased = eraseSection(session, at, {true, entry});
+    const bool erased = eraseSection(session, at, {true, entry}).has_value();
     int status = ExitSuccess;
     if (!erased || c.user.errorShown()) {
         status = ExitPhoneFailed;
@@ -251,11 +251,10 @@ int runConvert(CliContext& c) {
         return true;
     };
     const auto erase = [&] {
-        eraseSection(session, at, {true, erased});
-        const auto size = c.sent.lastSize(at);
-        erasedNow = size && sizeMeansEmpty(*size);
+        const auto probed = eraseSection(session, at, {true, erased});
+        erasedNow = probed == 0;
     };
-    const UploadOutcome outcome = convertSection(
+    const ConvertResult converted = convertSection(
         session, at, [&target] { return target; }, copy, erase, {true, entry}, accept);
     if (!refused.empty()) {
         c.user.say("zav3ctl: " + refused);
@@ -263,8 +262,8 @@ int runConvert(CliContext& c) {
     }
     if (kept != ExitSuccess)
         return kept;
-    if (outcome == UploadOutcome::NotSent) {
-        const auto size = c.sent.lastSize(at);
+    if (converted.outcome == UploadOutcome::NotSent) {
+        const auto size = converted.checkedSize;
         if (size && *size > static_cast<int>(ConvertBufferSize))
             throw UsageError("section " + CommandTexts::sectionAddress(at) + " holds " +
                              std::to_string(*size) + " bytes, more than convert takes (" +
@@ -272,7 +271,7 @@ int runConvert(CliContext& c) {
         return ExitPhoneFailed;
     }
     int status = ExitSuccess;
-    if (const auto problem = writeProblem(session, c.sent, at)) {
+    if (const auto problem = writeProblem(session, converted.sent, at)) {
         // The phone may have lost the program: say so, and where it is kept.
         c.user.say("zav3ctl: section " + CommandTexts::sectionAddress(at) +
                    (erasedNow ? " was erased and" : "") + " was not written back: " + *problem +
@@ -281,7 +280,7 @@ int runConvert(CliContext& c) {
                    CommandTexts::sectionAddress(at) + " FILE puts one back");
         status = ExitPhoneFailed;
     } else {
-        status = statusOf(outcome);
+        status = statusOf(converted.outcome);
         if (status == ExitSuccess)
             c.user.say(CommandTexts::UploadedSuccessfully);
     }

@@ -8,7 +8,6 @@ set(ZAV_CLI_SOURCES
   src/cli/input_files.cpp
   src/cli/interrupts.cpp
   src/cli/printable_text.cpp
-  src/cli/sent_writes.cpp
   src/cli/write_check.cpp
   src/cli/backup_manifest.cpp
   src/cli/bounded_run.cpp

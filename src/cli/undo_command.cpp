@@ -70,8 +70,9 @@ int eraseBack(CliContext& c, const PhoneSession& session, SectionAddress at) {
 // Writes the bytes and compares the phone's copy: ExitSuccess, or 1 after saying why.
 int writeBack(CliContext& c, const PhoneSession& session, SectionAddress at, const Bytes& bytes) {
     c.user.status("Putting back section " + CommandTexts::sectionAddress(at) + "...");
-    verifiedWrite(session, at.group, at.slot, bytes.data(), static_cast<int>(bytes.size()));
-    if (const auto problem = writeProblem(session, c.sent, at)) {
+    const VerifiedWrite written =
+        verifiedWrite(session, at.group, at.slot, bytes.data(), static_cast<int>(bytes.size()));
+    if (const auto problem = writeProblem(session, written.sent, at)) {
         c.user.say("zav3ctl: section " + CommandTexts::sectionAddress(at) +
                    " was not put back: " + *problem);
         return ExitPhoneFailed;

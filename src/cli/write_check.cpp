@@ -7,9 +7,9 @@
 PhoneCopy comparePhoneCopy(const PhoneSession& session, SectionAddress at, const Bytes& expected,
                            Bytes* held) {
     session.user.status(CommandTexts::CheckingData);
-    if (!enterGbpMode(session))
+    auto period = enterGbpMode(session);
+    if (!period)
         return PhoneCopy::Failed;
-    const GbpModePeriod period(session);
     const WholeSection copy = readWholeSection(session, at);
     if (held)
         *held = copy.bytes;
@@ -24,14 +24,13 @@ PhoneCopy comparePhoneCopy(const PhoneSession& session, SectionAddress at, const
     return PhoneCopy::Failed;
 }
 
-std::optional<std::string> writeProblem(const PhoneSession& session, const SentWrites& sent,
-                                        SectionAddress at) {
-    const auto write = sent.lastWrite(at);
-    if (!write)
+std::optional<std::string> writeProblem(const PhoneSession& session,
+                                        const std::optional<SentWrite>& sent, SectionAddress at) {
+    if (!sent)
         return "nothing was sent";
-    if (write->result < 0)
-        return "the phone answered " + std::to_string(write->result) + " to the write";
-    switch (comparePhoneCopy(session, at, write->bytes)) {
+    if (sent->answer < 0)
+        return "the phone answered " + std::to_string(sent->answer) + " to the write";
+    switch (comparePhoneCopy(session, at, sent->bytes)) {
     case PhoneCopy::Same:
         return std::nullopt;
     case PhoneCopy::Other:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/sent_writes.h"
 #include "link/phone_session.h"
+#include "link/sent_write.h"
 #include "platform/file_io.h"
 #include "sections/slot_map.h"
 
@@ -21,8 +21,9 @@ enum class PhoneCopy {
 PhoneCopy comparePhoneCopy(const PhoneSession& session, SectionAddress at, const Bytes& expected,
                            Bytes* held = nullptr);
 
-// Whether a write took: the library's own answer to the last write into the section was not an
-// error, and the section now holds exactly the bytes that went over the link. Nothing when it
-// did; else why not, as a sentence's end ("the phone answered -6 to the write").
-std::optional<std::string> writeProblem(const PhoneSession& session, const SentWrites& sent,
-                                        SectionAddress at);
+// Whether a write into the section took: the step that wrote says what it sent (nothing when no
+// write went out), the library's own answer to it was not an error, and the section now holds
+// exactly those bytes. Nothing when it did; else why not, as a sentence's end ("the phone
+// answered -6 to the write").
+std::optional<std::string> writeProblem(const PhoneSession& session,
+                                        const std::optional<SentWrite>& sent, SectionAddress at);

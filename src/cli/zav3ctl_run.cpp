@@ -120,7 +120,7 @@ PhoneSession CliContext::phone() {
         LinkObserver trace;
         if (line.trace || traceRequestedByEnvironment())
             trace = [this](const LinkCall& call) { user.say(linkTraceLine(call)); };
-        sent.listen(link_, trace);
+        link_.setObserver(trace);
         link_.setBeforeChange([this] { beforeChange(); });
     }
     return {link_, user};

@@ -63,5 +63,5 @@ target_link_libraries(zav_core INTERFACE zav_steps)
 
 include(${PROJECT_SOURCE_DIR}/src/cli/sources.cmake)
 add_library(zav_cli STATIC ${ZAV_CLI_SOURCES})
-zav_layer_headers(zav_cli cli)
+zav_layer_headers(zav_cli cli cli/commands cli/backup cli/history cli/doctor)
 target_link_libraries(zav_cli PUBLIC zav_steps)

@@ -67,6 +67,8 @@ def layer_list(src, folder):
     rel = folder.relative_to(src).as_posix()
     if rel in LAYER_LISTS:
         return LAYER_LISTS[rel]
+    if rel.split("/")[0] == "cli":
+        return "ZAV_CLI_SOURCES"
     if folder.name == "gui":
         return "ZAV_GUI_SOURCES"
     return "ZAV_STEP_SOURCES"

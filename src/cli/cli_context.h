@@ -2,7 +2,7 @@
 
 #include "cli/cli_user.h"
 #include "cli/command_line.h"
-#include "cli/history_settings.h"
+#include "cli/history/history_settings.h"
 #include "link/phone_session.h"
 #include "link/port_lock.h"
 #include "sections/slot_map.h"

@@ -3,7 +3,7 @@
 #include "zav_version.h"
 
 #include "cli/cli_context.h"
-#include "cli/doctor_command.h"
+#include "cli/doctor/doctor_command.h"
 #include "cli/exit_status.h"
 #include "cli/input_files.h"
 #include "cli/interrupts.h"

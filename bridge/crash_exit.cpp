@@ -1,6 +1,6 @@
 #include "crash_exit.h"
 
-#include "exit_status.h"
+#include "bridge_exit_codes.h"
 
 #include <windows.h>
 

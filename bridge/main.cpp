@@ -4,7 +4,7 @@
 // Windows with a 32-bit library). bridge/README.md describes the frames.
 
 #include "crash_exit.h"
-#include "exit_status.h"
+#include "bridge_exit_codes.h"
 #include "gbp_library.h"
 #include "request_server.h"
 #include "std_streams.h"

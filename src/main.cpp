@@ -2,7 +2,6 @@
 #include "platform/program_layout.h"
 #include "platform/state_log.h"
 #include "shell/gui/fatal_errors.h"
-#include "shell/gui/first_shown_mark.h"
 #include "shell/gui/manager_start.h"
 #include "shell/gui/program_icon.h"
 #include "shell/manager_arguments.h"
@@ -29,7 +28,6 @@ int main(int argc, char** argv) {
         const auto form = startManager(dialogs, programPath, std::cerr, programLogPath());
         if (!form)
             return 1;
-        markWhenFirstShown(*form);
         showBeforeItsIcon(*form);
         return app.exec();
     });

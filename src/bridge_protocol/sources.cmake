@@ -3,4 +3,4 @@
 # built from one copy and never disagree.
 set(ZAV_BRIDGE_FRAMES_SOURCES src/bridge_protocol/bridge_protocol.cpp)
 add_library(zav_bridge_frames STATIC ${ZAV_BRIDGE_FRAMES_SOURCES})
-target_include_directories(zav_bridge_frames PUBLIC ${PROJECT_SOURCE_DIR}/src)
+zav_layer_headers(zav_bridge_frames bridge_protocol)

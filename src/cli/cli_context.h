@@ -2,8 +2,7 @@
 
 #include "cli/cli_user.h"
 #include "cli/command_line.h"
-#include "cli/history_settings.h"
-#include "cli/sent_writes.h"
+#include "cli/history/history_settings.h"
 #include "link/phone_session.h"
 #include "link/port_lock.h"
 #include "sections/slot_map.h"
@@ -37,7 +36,6 @@ public:
     std::optional<int> firmwareTargetIndex; // the settings' target item, when one is chosen
     std::string programDir;                 // zav3ctl's folder, where the link library is sought
     ProgramLog log;                         // the program's log; none under test
-    SentWrites sent;                        // what went over the link, once it is bound
     HistorySettings history;                // whether and where changed sections are kept
 
     // The session with the bound link, the port held first. Raises PhoneUnavailable when the

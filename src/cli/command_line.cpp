@@ -161,84 +161,127 @@ OptionArgument splitOption(const std::string& arg) {
     return {arg.substr(0, equals), arg.substr(equals + 1)};
 }
 
-} // namespace
+// What an argument is, the same before the command and after it.
+enum class ArgumentKind { Plain, EndOfOptions, Help, Option };
 
-CommandLine parseCommandLine(const std::vector<std::string>& args) {
-    CommandLine line;
+ArgumentKind kindOf(const std::string& name, bool optionsEnded) {
+    if (optionsEnded || name == "-" || name.rfind("-", 0) != 0)
+        return ArgumentKind::Plain;
+    if (name == "--")
+        return ArgumentKind::EndOfOptions;
+    if (name == "--help" || name == "-h")
+        return ArgumentKind::Help;
+    return ArgumentKind::Option;
+}
+
+// The arguments read one at a time; an option's value is attached by "=" or the next argument.
+struct ArgumentReader {
+    const std::vector<std::string>& args;
     std::size_t at = 1;
-    // The value of an option: attached by "=", or the next argument.
-    const auto valueOf = [&](const OptionArgument& option) {
+    bool optionsEnded = false; // after "--" every argument is an argument
+
+    std::string valueOf(const OptionArgument& option) {
         if (option.attached)
             return *option.attached;
         if (at + 1 >= args.size())
             throw UsageError(option.name + " needs a value");
         return args[++at];
-    };
-    const auto noValue = [](const OptionArgument& option) {
-        if (option.attached)
-            throw UsageError(option.name + " takes no value");
-    };
-    bool optionsEnded = false; // after "--" every argument is an argument
-    for (; at < args.size() && line.command.empty(); ++at) {
-        const OptionArgument option = splitOption(args[at]);
-        const std::string& arg = option.name;
-        if (optionsEnded || arg == "-" || arg.rfind("-", 0) != 0) {
-            line.command = args[at];
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            noValue(option);
+    }
+};
+
+void requireNoValue(const OptionArgument& option) {
+    if (option.attached)
+        throw UsageError(option.name + " takes no value");
+}
+
+// An option given before the command: one of zav3ctl's own.
+void readGlobalOption(ArgumentReader& reader, const OptionArgument& option, CommandLine& line) {
+    const std::string& arg = option.name;
+    if (arg == "--version") {
+        requireNoValue(option);
+        line.version = true;
+    } else if (arg == "--trace") {
+        requireNoValue(option);
+        line.trace = true;
+    } else if (arg == "--port") {
+        const std::string port = reader.valueOf(option);
+        // Port 0 is no port: the manager passes it only when no port is chosen.
+        line.port = decimalIn(port, 1, MaxPort);
+        if (!line.port)
+            throw UsageError("'" + printableText(port) + "' is no port number: 1 (COM1) to " +
+                             std::to_string(MaxPort));
+    } else if (arg == "--settings") {
+        line.settings = reader.valueOf(option);
+    } else if (arg == "--big" || arg == "--small") {
+        line.options[arg] = reader.valueOf(option);
+    } else {
+        throw UsageError("'" + arg + "' is not an option of zav3ctl");
+    }
+}
+
+// An option given after the command: one the command's own list names.
+void readCommandOption(ArgumentReader& reader, const OptionArgument& option,
+                       const CommandSpec& spec, CommandLine& line) {
+    const std::string& arg = option.name;
+    const auto known = std::find_if(spec.options.begin(), spec.options.end(),
+                                    [&](const auto& o) { return arg == o.first; });
+    if (known == spec.options.end())
+        throw UsageError("'" + arg + "' is not an option of " + spec.name);
+    if (!known->second)
+        requireNoValue(option);
+    line.options[arg] = known->second ? reader.valueOf(option) : "";
+}
+
+void requireArgumentCount(const CommandSpec& spec, std::size_t given) {
+    const std::size_t most = spec.arguments + spec.optionalArguments;
+    if (given < spec.arguments || given > most)
+        throw UsageError(std::string(spec.name) + " takes " +
+                         (spec.optionalArguments > 0 ? "at most " : "") + std::to_string(most) +
+                         " argument" + (most == 1 ? "" : "s") + ", not " + std::to_string(given));
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    ArgumentReader reader{args};
+    const CommandSpec* spec = nullptr; // known once the command is
+    for (; reader.at < args.size(); ++reader.at) {
+        const OptionArgument option = splitOption(args[reader.at]);
+        switch (kindOf(option.name, reader.optionsEnded)) {
+        case ArgumentKind::Plain:
+            if (spec) {
+                line.arguments.push_back(args[reader.at]);
+                break;
+            }
+            line.command = args[reader.at];
+            if (line.help || line.version)
+                return line;
+            spec = &specOf(line.command);
+            break;
+        case ArgumentKind::EndOfOptions:
+            reader.optionsEnded = true;
+            break;
+        case ArgumentKind::Help:
+            if (!spec)
+                requireNoValue(option);
             line.help = true;
-        } else if (arg == "--version") {
-            noValue(option);
-            line.version = true;
-        } else if (arg == "--trace") {
-            noValue(option);
-            line.trace = true;
-        } else if (arg == "--port") {
-            const std::string port = valueOf(option);
-            // Port 0 is no port: the manager passes it only when no port is chosen.
-            line.port = decimalIn(port, 1, MaxPort);
-            if (!line.port)
-                throw UsageError("'" + printableText(port) + "' is no port number: 1 (COM1) to " +
-                                 std::to_string(MaxPort));
-        } else if (arg == "--settings") {
-            line.settings = valueOf(option);
-        } else if (arg == "--big" || arg == "--small") {
-            line.options[arg] = valueOf(option);
-        } else {
-            throw UsageError("'" + arg + "' is not an option of zav3ctl");
+            if (spec)
+                return line; // the command's own help: what follows is not read
+            break;
+        case ArgumentKind::Option:
+            if (spec)
+                readCommandOption(reader, option, *spec, line);
+            else
+                readGlobalOption(reader, option, line);
+            break;
         }
     }
     if (line.help || line.version)
         return line;
-    const CommandSpec& spec = specOf(line.command);
-    for (; at < args.size(); ++at) {
-        const OptionArgument option = splitOption(args[at]);
-        const std::string& arg = option.name;
-        if (optionsEnded || arg == "-" || arg.rfind("-", 0) != 0) {
-            line.arguments.push_back(args[at]);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            line.help = true;
-            return line;
-        } else {
-            const auto known = std::find_if(spec.options.begin(), spec.options.end(),
-                                            [&](const auto& o) { return arg == o.first; });
-            if (known == spec.options.end())
-                throw UsageError("'" + arg + "' is not an option of " + spec.name);
-            if (!known->second)
-                noValue(option);
-            line.options[arg] = known->second ? valueOf(option) : "";
-        }
-    }
-    const std::size_t most = spec.arguments + spec.optionalArguments;
-    if (line.arguments.size() < spec.arguments || line.arguments.size() > most)
-        throw UsageError(std::string(spec.name) + " takes " +
-                         (spec.optionalArguments > 0 ? "at most " : "") + std::to_string(most) +
-                         " argument" + (most == 1 ? "" : "s") + ", not " +
-                         std::to_string(line.arguments.size()));
+    if (!spec)
+        spec = &specOf(line.command);
+    requireArgumentCount(*spec, line.arguments.size());
     return line;
 }
 

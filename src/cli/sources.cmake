@@ -1,41 +1,20 @@
-# zav3ctl, the command line: Qt-free, over zav_core. main.cpp alone makes the program; the rest
-# is a library the tests drive in-process.
+# zav3ctl, the command line: Qt-free, over the steps. main.cpp alone makes the program; the rest
+# is a library the tests drive in-process. This folder holds what every command shares (the
+# command line, the context, streams, signals, texts); the commands live in the folders below,
+# grouped by what they serve, each listing its own files.
 set(ZAV_CLI_SOURCES
-  src/cli/backup_commands.cpp
-  src/cli/backup_check.cpp
-  src/cli/restore_commands.cpp
-  src/cli/backup_folder.cpp
-  src/cli/input_files.cpp
-  src/cli/interrupts.cpp
-  src/cli/printable_text.cpp
-  src/cli/sent_writes.cpp
-  src/cli/write_check.cpp
-  src/cli/backup_manifest.cpp
-  src/cli/bounded_run.cpp
   src/cli/cli_user.cpp
   src/cli/command_line.cpp
-  src/cli/device_access.cpp
-  src/cli/doctor_checks.cpp
-  src/cli/doctor_command.cpp
-  src/cli/doctor_line.cpp
-  src/cli/doctor_map.cpp
-  src/cli/root_command.cpp
-  src/cli/wine_tools.cpp
+  src/cli/input_files.cpp
+  src/cli/interrupts.cpp
   src/cli/json_text.cpp
   src/cli/number_text.cpp
-  src/cli/section_commands.cpp
-  src/cli/section_listing.cpp
+  src/cli/printable_text.cpp
   src/cli/settings_warnings.cpp
   src/cli/standard_streams.cpp
   src/cli/terminal.cpp
-  src/cli/wine_setup.cpp
   src/cli/zav3ctl_run.cpp
-  src/cli/history_bounds.cpp
-  src/cli/history_commands.cpp
-  src/cli/history_journal.cpp
-  src/cli/history_keeping.cpp
-  src/cli/history_listing.cpp
-  src/cli/history_settings.cpp
-  src/cli/history_store.cpp
-  src/cli/undo_command.cpp
 )
+foreach(group commands backup history doctor)
+  include(${PROJECT_SOURCE_DIR}/src/cli/${group}/sources.cmake)
+endforeach()

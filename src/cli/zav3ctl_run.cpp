@@ -3,7 +3,7 @@
 #include "zav_version.h"
 
 #include "cli/cli_context.h"
-#include "cli/doctor_command.h"
+#include "cli/doctor/doctor_command.h"
 #include "cli/exit_status.h"
 #include "cli/input_files.h"
 #include "cli/interrupts.h"
@@ -120,7 +120,7 @@ PhoneSession CliContext::phone() {
         LinkObserver trace;
         if (line.trace || traceRequestedByEnvironment())
             trace = [this](const LinkCall& call) { user.say(linkTraceLine(call)); };
-        sent.listen(link_, trace);
+        link_.setObserver(trace);
         link_.setBeforeChange([this] { beforeChange(); });
     }
     return {link_, user};

@@ -10,7 +10,7 @@ public:
     virtual ~BoundLibrary() = default;
 
     // The entry points the library has, as a mask of bridge::maskBit.
-    virtual std::uint16_t entryPoints() const = 0;
+    virtual std::uint16_t entryPointMask() const = 0;
 
     // The bridge's process when a bridge serves the library, else 0.
     virtual long bridgeProcessId() const { return 0; }

@@ -121,7 +121,7 @@ int BridgeLink::call(const bridge::Request& request, const void* data, void* buf
     return result;
 }
 
-std::uint16_t BridgeLink::entryPoints() const {
+std::uint16_t BridgeLink::entryPointMask() const {
     // Only the six operations: whatever else a hello's mask might claim is no entry point.
     std::uint16_t mask = 0;
     for (int number = 1; number <= bridge::OpCount; ++number) {

@@ -36,7 +36,7 @@ public:
     long processId() const { return process_->processId(); }
 
     // The six entry points, each one call as above.
-    std::uint16_t entryPoints() const override;
+    std::uint16_t entryPointMask() const override;
     long bridgeProcessId() const override { return processId(); }
     int InitGBPMode(int port) override;
     int EndGBPMode() override;

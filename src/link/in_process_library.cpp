@@ -8,8 +8,8 @@ InProcessLibrary::InProcessLibrary(const GbpEntryPoints& entryPoints,
                                    std::unique_ptr<LoadedLibrary> file)
     : file_(std::move(file)), entry_(entryPoints) {}
 
-std::uint16_t InProcessLibrary::entryPoints() const {
-    return entryPointMask(entry_);
+std::uint16_t InProcessLibrary::entryPointMask() const {
+    return maskOf(entry_);
 }
 
 int InProcessLibrary::InitGBPMode(int port) {
@@ -37,7 +37,7 @@ int InProcessLibrary::GetNVMFileSize(unsigned char group, unsigned char slot) {
     return entry_.GetNVMFileSize ? entry_.GetNVMFileSize(group, slot) : -1;
 }
 
-std::uint16_t entryPointMask(const GbpEntryPoints& found) {
+std::uint16_t maskOf(const GbpEntryPoints& found) {
     const std::pair<bool, bridge::Op> present[] = {
         {found.InitGBPMode != nullptr, bridge::Op::InitGBPMode},
         {found.EndGBPMode != nullptr, bridge::Op::EndGBPMode},

@@ -14,7 +14,7 @@ public:
     explicit InProcessLibrary(const GbpEntryPoints& entryPoints,
                               std::unique_ptr<LoadedLibrary> file = nullptr);
 
-    std::uint16_t entryPoints() const override;
+    std::uint16_t entryPointMask() const override;
 
     int InitGBPMode(int port) override;
     int EndGBPMode() override;
@@ -30,7 +30,7 @@ private:
 };
 
 // The entry points found, as a mask of bridge::maskBit: the same mask a bridge's hello names.
-std::uint16_t entryPointMask(const GbpEntryPoints& found);
+std::uint16_t maskOf(const GbpEntryPoints& found);
 
 // Whether the three entry points every library has are there.
 bool hasRequiredEntryPoints(const GbpEntryPoints& found);

@@ -104,7 +104,7 @@ bool PhoneLink::bindFile(const std::string& place, const std::string& name) {
     }
     const GbpEntryPoints found = file->entryPoints();
     if (!hasRequiredEntryPoints(found)) {
-        attempts_.push_back({place, bridge::missingRequiredEntryPoints(entryPointMask(found))});
+        attempts_.push_back({place, bridge::missingRequiredEntryPoints(maskOf(found))});
         return false;
     }
     library_ = std::make_unique<InProcessLibrary>(found, std::move(file));
@@ -156,8 +156,8 @@ long PhoneLink::bridgeProcessId() const {
     return library_ ? library_->bridgeProcessId() : 0;
 }
 
-std::uint16_t PhoneLink::entryPoints() const {
-    return library_ ? library_->entryPoints() : 0;
+std::uint16_t PhoneLink::entryPointMask() const {
+    return library_ ? library_->entryPointMask() : 0;
 }
 
 namespace {

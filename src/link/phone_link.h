@@ -69,7 +69,7 @@ public:
     long bridgeProcessId() const;
 
     // The entry points the bound library has, as a mask of bridge::maskBit; 0 when unbound.
-    std::uint16_t entryPoints() const;
+    std::uint16_t entryPointMask() const;
 
     // Unloads the library or ends the bridge, if either is there.
     void release();

@@ -37,6 +37,11 @@ public:
     // its context menu closed in between; a command line has nothing to keep.
     virtual void commandRunning() {}
     virtual void commandOver() {}
+
+    // A failure has been raised inside a period of GBP mode: the phone stays in GBP mode until
+    // the failure's box has been shown, and is then to be let out of it through `link`. A user
+    // with no box of its own to show first lets it out at once.
+    virtual void endGbpModeAfterBox(PhoneLink& link) { link.EndGBPMode(); }
 };
 
 // The link a command talks to the phone over, and who started it.
@@ -49,8 +54,3 @@ struct PhoneSession {
 // ("COM1 is in use by zav3ctl (process 1234)", "ERROR") and answers false: the command ends
 // there, before any call to the link.
 bool holdUserPort(CommandUser& user);
-
-// Holds the user's port, then enters GBP mode on it. On failure logs it with the port, shows
-// "Can't Init GPB Mode" (or who holds the port) and tells the user the command is over, since it ends there; GBP mode is
-// then not to be ended.
-bool enterGbpMode(const PhoneSession& session);

@@ -1,4 +1,4 @@
-list(APPEND ZAV_CORE_SOURCES
+list(APPEND ZAV_LINK_SOURCES
   src/link/phone_link.cpp
   src/link/link_trace.cpp
   src/link/library_search.cpp
@@ -12,9 +12,9 @@ list(APPEND ZAV_CORE_SOURCES
   src/link/wine_com_ports.cpp
 )
 if(WIN32)
-  list(APPEND ZAV_CORE_SOURCES src/link/child_process_windows.cpp)
+  list(APPEND ZAV_LINK_SOURCES src/link/child_process_windows.cpp)
 else()
-  list(APPEND ZAV_CORE_SOURCES
+  list(APPEND ZAV_LINK_SOURCES
     src/link/child_process_posix.cpp
     src/link/wine_loader.cpp
     src/link/wine_server.cpp

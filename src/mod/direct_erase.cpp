@@ -29,12 +29,12 @@ bool eraseWithoutGbpMode(const PhoneSession& session, SectionAddress at) {
         return true;
     BesideCommands user(session.user);
     const PhoneSession checking{session.link, user};
-    if (!enterGbpMode(checking))
+    auto period = enterGbpMode(checking);
+    if (!period)
         return false;
-    GbpModePeriod period(checking);
     SectionEntry found;
     const int size = probeSection(checking, at.group, at.slot, false, found);
-    period.end();
+    period->end();
     if (size > 0)
         user.message("Error erasing section " + CommandTexts::sectionAddress(at), ErrorCaption);
     return size == 0;

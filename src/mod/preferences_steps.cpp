@@ -6,9 +6,9 @@
 
 std::optional<PreferencesView> readPreferences(const PhoneSession& session) {
     session.user.commandRunning();
-    if (!enterGbpMode(session))
+    auto period = enterGbpMode(session);
+    if (!period)
         return std::nullopt;
-    GbpModePeriod period(session);
     // Zeroed, so bytes a short read leaves untouched never hold anything stale.
     PreferencesRecordBytes record{};
     const int read = session.link.ReadNVMFile(PreferencesGroup, PreferencesSlot, record.data(),
@@ -17,7 +17,7 @@ std::optional<PreferencesView> readPreferences(const PhoneSession& session) {
     if (read < 0)
         session.user.message(CommandTexts::errorReadingSection(PreferencesGroup, PreferencesSlot),
                              ErrorCaption);
-    period.end();
+    period->end();
     session.user.commandOver();
     if (read < 0)
         return std::nullopt;
@@ -33,16 +33,16 @@ std::string errorWritingSection(int group, int slot) {
 } // namespace
 
 bool writePreferences(const PhoneSession& session, const PreferencesRecordBytes& record) {
-    if (!enterGbpMode(session))
+    auto period = enterGbpMode(session);
+    if (!period)
         return false;
-    GbpModePeriod period(session);
     const int written = session.link.WriteNVMFile(PreferencesGroup, PreferencesSlot, record.data(),
                                                   static_cast<int>(record.size()));
     // The mod's record has no size check after it: the write's own answer is all there is. A
     // refusal is told while still in GBP mode, as a failed read is.
     if (written < 0)
         session.user.message(errorWritingSection(PreferencesGroup, PreferencesSlot), ErrorCaption);
-    period.end();
+    period->end();
     session.user.status(written < 0 ? CommandTexts::UploadError : CommandTexts::Uploaded);
     return written >= 0;
 }

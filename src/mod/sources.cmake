@@ -1,4 +1,4 @@
-list(APPEND ZAV_CORE_SOURCES
+list(APPEND ZAV_STEP_SOURCES
   src/mod/direct_erase.cpp
   src/mod/preferences_record.cpp
   src/mod/preferences_steps.cpp

@@ -17,11 +17,11 @@ std::string uploadedSize(int size) {
 
 int CheckUploadedSize(const PhoneSession& session, int group, int slot, int expectedLength) {
     session.user.status(CommandTexts::CheckingData);
-    if (!enterGbpMode(session))
+    auto period = enterGbpMode(session);
+    if (!period)
         return -1;
-    GbpModePeriod period(session);
     const int size = session.link.GetNVMFileSize(group, slot);
-    period.end();
+    period->end();
     // An error code is never a length, so it always counts as a failed upload.
     if (size < 0 || size != expectedLength) {
         session.user.message(CommandTexts::UploadedWithError, ErrorCaption);
@@ -31,15 +31,17 @@ int CheckUploadedSize(const PhoneSession& session, int group, int slot, int expe
     return size;
 }
 
-int verifiedWrite(const PhoneSession& session, int group, int slot, const std::uint8_t* data,
-                  int length) {
-    if (!enterGbpMode(session))
-        return -1;
-    GbpModePeriod period(session);
-    session.link.WriteNVMFile(group, slot, data, length);
-    period.end();
-    const int checked = CheckUploadedSize(session, group, slot, length);
+VerifiedWrite verifiedWrite(const PhoneSession& session, int group, int slot,
+                            const std::uint8_t* data, int length) {
+    VerifiedWrite done;
+    auto period = enterGbpMode(session);
+    if (!period)
+        return done;
+    const int answer = session.link.WriteNVMFile(group, slot, data, length);
+    done.sent = SentWrite{length > 0 ? Bytes(data, data + length) : Bytes{}, answer};
+    period->end();
+    done.checked = CheckUploadedSize(session, group, slot, length);
     session.user.commandOver();
     session.user.status(CommandTexts::Uploaded);
-    return checked;
+    return done;
 }

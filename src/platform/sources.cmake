@@ -1,4 +1,4 @@
-list(APPEND ZAV_CORE_SOURCES
+list(APPEND ZAV_PLATFORM_SOURCES
   src/platform/zav_error.cpp
   src/platform/int_text.cpp
   src/platform/file_io.cpp
@@ -15,7 +15,7 @@ list(APPEND ZAV_CORE_SOURCES
   src/platform/path_text.cpp
 )
 if(WIN32)
-  list(APPEND ZAV_CORE_SOURCES src/platform/file_write_windows.cpp)
+  list(APPEND ZAV_PLATFORM_SOURCES src/platform/file_write_windows.cpp)
 else()
-  list(APPEND ZAV_CORE_SOURCES src/platform/file_write_posix.cpp src/platform/device_lock.cpp)
+  list(APPEND ZAV_PLATFORM_SOURCES src/platform/file_write_posix.cpp src/platform/device_lock.cpp)
 endif()

@@ -71,14 +71,14 @@ void probeRange(const PhoneSession& session, int group, int firstSlot, int slotC
 
 bool probeRanges(const PhoneSession& session, const SlotRanges& ranges, bool readHeader,
                  const EntryFor& entryFor, const AfterProbe& afterProbe) {
-    if (!enterGbpMode(session))
+    auto period = enterGbpMode(session);
+    if (!period)
         return false;
-    GbpModePeriod period(session);
     probeRange(session, BigGroup, ranges.firstBig, ranges.bigSlots, readHeader, entryFor,
                afterProbe);
     probeRange(session, SmallGroup, ranges.firstSmall, ranges.smallSlots, readHeader, entryFor,
                afterProbe);
     session.user.sectionsChanged();
-    period.end();
+    period->end();
     return true;
 }

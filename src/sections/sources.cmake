@@ -1,4 +1,4 @@
-list(APPEND ZAV_CORE_SOURCES
+list(APPEND ZAV_STEP_SOURCES
   src/sections/slot_map.cpp
   src/sections/elf_segment.cpp
   src/sections/section_classification.cpp

@@ -1,4 +1,4 @@
-list(APPEND ZAV_CORE_SOURCES
+list(APPEND ZAV_STEP_SOURCES
   src/shell/settings_keys.cpp
   src/shell/manager_arguments.cpp
   src/shell/window_placement.cpp

@@ -21,15 +21,15 @@ void convertImage(CommandUser& user, std::uint8_t* image, std::size_t n, std::si
     user.status("Convert done!");
 }
 
-UploadOutcome uploadFile(const PhoneSession& session, SectionAddress at, const std::string& path,
-                         const UploadChoices& choices, const ProbeInto& probe) {
+UploadResult uploadFile(const PhoneSession& session, SectionAddress at, const std::string& path,
+                        const UploadChoices& choices, const ProbeInto& probe) {
     session.user.commandRunning();
     session.user.status(CommandTexts::UploadingData);
     return uploadImage(session, at, readFilePrefix(path, UploadBufferSize), choices, probe);
 }
 
-UploadOutcome uploadImage(const PhoneSession& session, SectionAddress at, const FilePrefix& file,
-                          const UploadChoices& choices, const ProbeInto& probe) {
+UploadResult uploadImage(const PhoneSession& session, SectionAddress at, const FilePrefix& file,
+                         const UploadChoices& choices, const ProbeInto& probe) {
     Bytes buffer(UploadBufferSize);
     const std::size_t n = std::min(file.bytes.size(), buffer.size());
     std::copy_n(file.bytes.begin(), n, buffer.begin());
@@ -37,19 +37,18 @@ UploadOutcome uploadImage(const PhoneSession& session, SectionAddress at, const 
     if (const auto headerOffset = isUfif20Image(buffer.data(), n)) {
         const ConversionAnswer answer = choices.askConversion();
         if (answer == ConversionAnswer::Cancel)
-            return UploadOutcome::NotSent;
+            return {UploadOutcome::NotSent, std::nullopt};
         if (answer == ConversionAnswer::Convert)
             convertImage(session.user, buffer.data(), n, *headerOffset, choices.firmwareTarget());
     }
 
     if (file.fileLength > uploadLimitFor(at.group)) {
         session.user.message(CommandTexts::FileTooBig, ErrorCaption);
-        return UploadOutcome::TooBig;
+        return {UploadOutcome::TooBig, std::nullopt};
     }
-    const auto probed = writeAndProbe(session, at, buffer.data(), n, probe);
-    if (!probed)
-        return UploadOutcome::NotSent;
-    return reportUpload(session.user, *probed, n, CommandTexts::UploadedWithError)
-               ? UploadOutcome::Uploaded
-               : UploadOutcome::UploadError;
+    WrittenAndProbed done = writeAndProbe(session, at, buffer.data(), n, probe);
+    if (!done.probed)
+        return {UploadOutcome::NotSent, std::move(done.sent)};
+    const bool took = reportUpload(session.user, *done.probed, n, CommandTexts::UploadedWithError);
+    return {took ? UploadOutcome::Uploaded : UploadOutcome::UploadError, std::move(done.sent)};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/phone_session.h"
+#include "link/sent_write.h"
 #include "platform/file_io.h"
 #include "sections/section_probe.h"
 #include "sections/slot_map.h"
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The upload of a file into a section, shared by the manager's Upload and zav3ctl's write.
@@ -33,19 +35,25 @@ enum class UploadOutcome {
     NotSent,     // cancelled, or GBP mode could not be entered (after its box)
 };
 
+// What an upload did: its outcome, and the write when one was sent.
+struct UploadResult {
+    UploadOutcome outcome = UploadOutcome::NotSent;
+    std::optional<SentWrite> sent;
+};
+
 // Status "Uploading data...", the file's first 65536 bytes, the conversion offered for a UFIF 2.0
 // program, the size limit of the section (the whole file's length counts, so a long file is
 // refused, never sent cut short), the write and the probe, and the closing box. Raises "Cannot
 // open file %s" for a file that cannot be read and "'%s' is not a valid integer value" for a
 // firmware target whose address is no number.
-UploadOutcome uploadFile(const PhoneSession& session, SectionAddress at, const std::string& path,
-                         const UploadChoices& choices, const ProbeInto& probe);
+UploadResult uploadFile(const PhoneSession& session, SectionAddress at, const std::string& path,
+                        const UploadChoices& choices, const ProbeInto& probe);
 
 // The same steps for a file whose first bytes have been read already (at most the upload buffer's
 // 65536, with the whole length), so that a file is read only once, or standard input is sent;
 // from the conversion on, after the caller's "Uploading data...".
-UploadOutcome uploadImage(const PhoneSession& session, SectionAddress at, const FilePrefix& file,
-                          const UploadChoices& choices, const ProbeInto& probe);
+UploadResult uploadImage(const PhoneSession& session, SectionAddress at, const FilePrefix& file,
+                         const UploadChoices& choices, const ProbeInto& probe);
 
 // Turns a UFIF 2.0 image whose header is at headerOffset into a UFIF 2.1 image for the target,
 // with the status texts "Converting data..." and "Convert done!".

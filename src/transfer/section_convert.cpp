@@ -18,8 +18,10 @@ std::string rewriteErrorText(const std::string& scratchPath) {
 
 // Convert erases the section and writes back what it read: a section longer than that would
 // come back cut short, so it is refused while nothing has changed yet.
-bool fitsConvertBuffer(const PhoneSession& session, SectionAddress at, std::size_t n) {
+bool fitsConvertBuffer(const PhoneSession& session, SectionAddress at, std::size_t n,
+                       std::optional<int>& checkedSize) {
     int size = session.link.GetNVMFileSize(at.group, at.slot);
+    checkedSize = size;
     if (sizeMeansEmpty(size))
         size = 0;
     if (size < 0) {
@@ -36,19 +38,20 @@ bool fitsConvertBuffer(const PhoneSession& session, SectionAddress at, std::size
 
 } // namespace
 
-UploadOutcome convertSection(const PhoneSession& session, SectionAddress at,
+ConvertResult convertSection(const PhoneSession& session, SectionAddress at,
                              const std::function<std::string()>& firmwareTarget,
                              const std::string& scratchPath, const std::function<void()>& erase,
                              const ProbeInto& probe, const AcceptRead& accept) {
+    ConvertResult done;
     Bytes buffer(ConvertBufferSize);
-    const auto n = readSection(session, at, buffer, [&session, at](std::size_t read) {
-        return fitsConvertBuffer(session, at, read);
+    const auto n = readSection(session, at, buffer, [&](std::size_t read) {
+        return fitsConvertBuffer(session, at, read, done.checkedSize);
     });
     if (!n)
-        return UploadOutcome::NotSent;
+        return done;
     session.user.status(CommandTexts::Downloaded);
     if (accept && !accept(buffer.data(), *n))
-        return UploadOutcome::NotSent;
+        return done;
 
     if (const auto headerOffset = isUfif20Image(buffer.data(), *n))
         convertImage(session.user, buffer.data(), *n, *headerOffset, firmwareTarget());
@@ -58,14 +61,17 @@ UploadOutcome convertSection(const PhoneSession& session, SectionAddress at,
 
     session.user.commandRunning();
     session.user.status(CommandTexts::UploadingData);
-    const auto probed = writeAndProbe(session, at, buffer.data(), *n, probe);
+    WrittenAndProbed written = writeAndProbe(session, at, buffer.data(), *n, probe);
+    done.sent = std::move(written.sent);
     // No GBP mode for the write-back or for its check: the section may be gone, or rewritten
     // without a check. After "Can't Init GPB Mode" the user is told where the program is.
-    if (!probed) {
+    if (!written.probed) {
         reportUploadError(session.user, rewriteErrorText(scratchPath));
-        return UploadOutcome::UploadError;
+        done.outcome = UploadOutcome::UploadError;
+        return done;
     }
-    return reportUpload(session.user, *probed, *n, rewriteErrorText(scratchPath))
-               ? UploadOutcome::Uploaded
-               : UploadOutcome::UploadError;
+    done.outcome = reportUpload(session.user, *written.probed, *n, rewriteErrorText(scratchPath))
+                       ? UploadOutcome::Uploaded
+                       : UploadOutcome::UploadError;
+    return done;
 }

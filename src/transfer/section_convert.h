@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // Converts a UFIF 2.0 program inside the phone, shared by the manager's Convert and zav3ctl's
@@ -25,7 +26,16 @@
 // stops the command there with nothing changed (a caller that converts only UFIF 2.0 programs,
 // or keeps the original bytes too).
 using AcceptRead = std::function<bool(const std::uint8_t* image, std::size_t n)>;
-UploadOutcome convertSection(const PhoneSession& session, SectionAddress at,
+
+// What a conversion did: its outcome, the write back when one was sent, and the section's size
+// as the check before the erase found it (when it asked).
+struct ConvertResult {
+    UploadOutcome outcome = UploadOutcome::NotSent;
+    std::optional<SentWrite> sent;
+    std::optional<int> checkedSize;
+};
+
+ConvertResult convertSection(const PhoneSession& session, SectionAddress at,
                              const std::function<std::string()>& firmwareTarget,
                              const std::string& scratchPath, const std::function<void()>& erase,
                              const ProbeInto& probe, const AcceptRead& accept = {});

@@ -23,34 +23,36 @@ std::optional<std::size_t> readInto(const PhoneSession& session, SectionAddress 
 std::optional<std::size_t> readSection(const PhoneSession& session, SectionAddress at,
                                        Bytes& buffer, const CheckInGbpMode& check) {
     session.user.status(CommandTexts::DownloadingData);
-    if (!enterGbpMode(session))
+    auto period = enterGbpMode(session);
+    if (!period)
         return std::nullopt;
-    GbpModePeriod period(session);
     const auto n = readInto(session, at, buffer);
     const bool passed = n && (!check || check(*n));
-    period.end();
+    period->end();
     if (!passed)
         return std::nullopt;
     session.user.commandOver();
     return n;
 }
 
-std::optional<int> writeAndProbe(const PhoneSession& session, SectionAddress at,
-                                 const std::uint8_t* data, std::size_t n, const ProbeInto& probe) {
-    if (!enterGbpMode(session))
-        return std::nullopt;
-    GbpModePeriod writing(session);
-    session.link.WriteNVMFile(at.group, at.slot, data, static_cast<int>(n));
-    writing.end();
+WrittenAndProbed writeAndProbe(const PhoneSession& session, SectionAddress at,
+                               const std::uint8_t* data, std::size_t n, const ProbeInto& probe) {
+    WrittenAndProbed done;
+    auto writing = enterGbpMode(session);
+    if (!writing)
+        return done;
+    const int answer = session.link.WriteNVMFile(at.group, at.slot, data, static_cast<int>(n));
+    done.sent = SentWrite{Bytes(data, data + n), answer};
+    writing->end();
 
-    if (!enterGbpMode(session))
-        return std::nullopt;
-    GbpModePeriod probing(session);
-    const int probed = probeSection(session, at.group, at.slot, probe.readHeader, probe.entry);
-    probing.end();
+    auto probing = enterGbpMode(session);
+    if (!probing)
+        return done;
+    done.probed = probeSection(session, at.group, at.slot, probe.readHeader, probe.entry);
+    probing->end();
     session.user.sectionsChanged();
     session.user.commandOver();
-    return probed;
+    return done;
 }
 
 bool reportUpload(CommandUser& user, int probed, std::size_t n, const std::string& errorText) {
@@ -68,15 +70,16 @@ void reportUploadError(CommandUser& user, const std::string& errorText) {
     user.status(CommandTexts::UploadError);
 }
 
-bool eraseSection(const PhoneSession& session, SectionAddress at, const ProbeInto& probe) {
+std::optional<int> eraseSection(const PhoneSession& session, SectionAddress at,
+                                const ProbeInto& probe) {
     session.user.status(CommandTexts::ErasingSection);
-    if (!enterGbpMode(session))
-        return false;
-    GbpModePeriod period(session);
+    auto period = enterGbpMode(session);
+    if (!period)
+        return std::nullopt;
     session.link.ClearNVMFile(at.group, at.slot);
-    probeSection(session, at.group, at.slot, probe.readHeader, probe.entry);
-    period.end();
+    const int probed = probeSection(session, at.group, at.slot, probe.readHeader, probe.entry);
+    period->end();
     session.user.status(CommandTexts::Erased);
     session.user.sectionsChanged();
-    return true;
+    return probed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/phone_session.h"
+#include "link/sent_write.h"
 #include "platform/file_io.h"
 #include "sections/section_probe.h"
 #include "sections/slot_map.h"
@@ -27,12 +28,18 @@ using CheckInGbpMode = std::function<bool(std::size_t n)>;
 std::optional<std::size_t> readSection(const PhoneSession& session, SectionAddress at,
                                        Bytes& buffer, const CheckInGbpMode& check = {});
 
+// What a write and the probe after it did: the write, when it was sent, and the probe's result
+// (the section's size, or a negative link error), when the probe ran.
+struct WrittenAndProbed {
+    std::optional<SentWrite> sent;
+    std::optional<int> probed;
+};
+
 // Sends the bytes in one GBP mode period and probes the section in a second one: the phone's
-// answer to the size question is the only proof that the data took. Returns the probe's result
-// (the section's size, or a negative link error); nothing when GBP mode could not be entered,
-// after its box. Ends the command for the user.
-std::optional<int> writeAndProbe(const PhoneSession& session, SectionAddress at,
-                                 const std::uint8_t* data, std::size_t n, const ProbeInto& probe);
+// answer to the size question is the only proof that the data took. No write or no probe when
+// GBP mode could not be entered for it, after its box. Ends the command for the user.
+WrittenAndProbed writeAndProbe(const PhoneSession& session, SectionAddress at,
+                               const std::uint8_t* data, std::size_t n, const ProbeInto& probe);
 
 // The closing box and status of an upload: success when the phone now holds exactly n bytes.
 // True for success.
@@ -42,6 +49,8 @@ bool reportUpload(CommandUser& user, int probed, std::size_t n, const std::strin
 void reportUploadError(CommandUser& user, const std::string& errorText);
 
 // Erases a section and probes it in one GBP mode period, with the texts "Erasing section..." and
-// "Erased!". The erase's own answer is not looked at; the probe tells what the phone now holds.
-// False when GBP mode could not be entered.
-bool eraseSection(const PhoneSession& session, SectionAddress at, const ProbeInto& probe);
+// "Erased!". The erase's own answer is not looked at; the probe tells what the phone now holds:
+// its result (0 for a section that is gone, the size of one still there, or a negative link
+// error). Nothing when GBP mode could not be entered.
+std::optional<int> eraseSection(const PhoneSession& session, SectionAddress at,
+                                const ProbeInto& probe);

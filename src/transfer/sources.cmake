@@ -1,4 +1,4 @@
-list(APPEND ZAV_CORE_SOURCES
+list(APPEND ZAV_STEP_SOURCES
   src/transfer/ufif_conversion.cpp
   src/transfer/section_transfers.cpp
   src/transfer/program_upload.cpp

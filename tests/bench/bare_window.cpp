@@ -1,8 +1,6 @@
 // The yardstick for the manager's start-up: a bare Qt window of the main window's shape, with
 // about as many widgets (a panel of buttons, a three-column grid, a status bar), and nothing else.
 
-#include "shell/gui/first_shown_mark.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,7 +52,6 @@ int main(int argc, char** argv) {
     window.statusBar()->addWidget(new QLabel("Status", &window), 1);
     // Where and how big the manager shows its window without saved settings.
     window.setGeometry(240, 20, 330, 420);
-    markWhenFirstShown(window);
     window.show();
     return app.exec();
 }

@@ -1,12 +1,10 @@
 // Times the manager's start-up against a bare Qt window of the same shape: the two are started
-// in pairs, alternating which goes first, each until its window is on the screen (it writes a
-// mark line on stderr then) and killed there. Prints each one's median time to a visible window,
-// peak memory and processor time, and the ratios; fails when the time or the memory ratio is
-// above its limit in two measurements running.
+// in pairs, alternating which goes first, each until its window is on the screen (the X server
+// maps it; the bench watches the server, the programs are not asked to tell) and killed there.
+// Prints each one's median time to a visible window, peak memory and processor time, and the
+// ratios; fails when the time or the memory ratio is above its limit in two measurements running.
 //
 //     startup_bench [--runs=N] [--time-limit=R] [--memory-limit=R] MANAGER BARE_WINDOW
-
-#include "shell/gui/first_shown_mark.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,43 +88,93 @@ std::optional<Options> readOptions(int argc, char** argv) {
     return options;
 }
 
-[[noreturn]] void runChild(const std::string& program, int markPipe) {
-    dup2(markPipe, STDERR_FILENO);
+// The X server the programs show their windows on, watched for a top-level window being mapped:
+// that is the moment a window is on the screen, for the manager and the bare window alike.
+class MapWatch {
+public:
+    MapWatch() : connection_(xcb_connect(nullptr, nullptr)) {}
+    ~MapWatch() { xcb_disconnect(connection_); }
+    MapWatch(const MapWatch&) = delete;
+    MapWatch& operator=(const MapWatch&) = delete;
+
+    // Asks the server for every change among the root window's children; false without a
+    // server to ask.
+    bool start() {
+        if (xcb_connection_has_error(connection_))
+            return false;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        const auto asked =
+            xcb_change_window_attributes_checked(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+        const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> refused(
+            xcb_request_check(connection_, asked), &std::free);
+        return !refused;
+    }
+
+    // Drops what the server told so far (the last program's windows going away).
+    void forget() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+            std::free(event);
+    }
+
+    // Waits until a top-level window is mapped (menus and tips, which bypass a window manager,
+    // do not count), or the deadline.
+    bool waitForMap(Clock::time_point deadline) {
+        const int fd = xcb_get_file_descriptor(connection_);
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                bool mapped = false;
+                if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                    const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+                    mapped = map->event == root_ && !map->override_redirect;
+                }
+                std::free(event);
+                if (mapped)
+                    return true;
+            }
+            if (xcb_connection_has_error(connection_))
+                return false;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd watched{fd, POLLIN, 0};
+            const int ready = poll(&watched, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno != EINTR)
+                return false;
+        }
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_window_t root_ = 0;
+};
+
+[[noreturn]] void runChild(const std::string& program, int errorPipe) {
+    dup2(errorPipe, STDERR_FILENO);
     const int nothing = open("/dev/null", O_RDWR);
     if (nothing >= 0)
         dup2(nothing, STDOUT_FILENO);
-    setenv(FirstShownMarkVariable, "1", 1);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
 }
 
-// Reads the child's stderr until the mark, the end of its output or the deadline.
-bool waitForMark(int markPipe, Clock::time_point deadline, std::string& said) {
-    const std::string mark(FirstShownMarkLine);
+// What the child wrote on stderr, as far as it is there to read now.
+std::string saidSoFar(int errorPipe) {
+    std::string said;
     char chunk[4096];
-    while (said.find(mark) == std::string::npos) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd watched{markPipe, POLLIN, 0};
-        const int ready = poll(&watched, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return false;
-        const ssize_t got = read(markPipe, chunk, sizeof chunk);
-        if (got <= 0)
-            return false;
+    fcntl(errorPipe, F_SETFL, fcntl(errorPipe, F_GETFL) | O_NONBLOCK);
+    ssize_t got = 0;
+    while ((got = read(errorPipe, chunk, sizeof chunk)) > 0)
         said.append(chunk, static_cast<size_t>(got));
-    }
-    return true;
+    return said;
 }
 
-std::optional<Start> timeOneStart(const std::string& program) {
+std::optional<Start> timeOneStart(MapWatch& watch, const std::string& program) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return std::nullopt;
+    watch.forget();
     const auto started = Clock::now();
     const pid_t child = fork();
     if (child < 0) {
@@ -135,10 +185,10 @@ std::optional<Start> timeOneStart(const std::string& program) {
     if (child == 0)
         runChild(program, ends[1]);
     close(ends[1]);
-    std::string said;
-    const bool shown = waitForMark(ends[0], started + ShowTimeout, said);
+    const bool shown = watch.waitForMap(started + ShowTimeout);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
     kill(child, SIGKILL);
+    const std::string said = shown ? std::string() : saidSoFar(ends[0]);
     close(ends[0]);
     int status = 0;
     rusage usage{};
@@ -192,12 +242,12 @@ double pairedRatio(const std::vector<Start>& manager, const std::vector<Start>& 
 }
 
 // One run of each, in the given order; nothing when either showed no window.
-bool startBoth(const Options& options, bool managerFirst, std::vector<Start>& manager,
-               std::vector<Start>& bare) {
+bool startBoth(MapWatch& watch, const Options& options, bool managerFirst,
+               std::vector<Start>& manager, std::vector<Start>& bare) {
     const std::string& first = managerFirst ? options.manager : options.bare;
     const std::string& second = managerFirst ? options.bare : options.manager;
-    const auto firstStart = timeOneStart(first);
-    const auto secondStart = firstStart ? timeOneStart(second) : std::nullopt;
+    const auto firstStart = timeOneStart(watch, first);
+    const auto secondStart = firstStart ? timeOneStart(watch, second) : std::nullopt;
     if (!secondStart)
         return false;
     manager.push_back(managerFirst ? *firstStart : *secondStart);
@@ -205,10 +255,10 @@ bool startBoth(const Options& options, bool managerFirst, std::vector<Start>& ma
     return true;
 }
 
-Verdict measure(const Options& options) {
+Verdict measure(MapWatch& watch, const Options& options) {
     std::vector<Start> manager, bare;
     // One start of each first, not counted: it fills the file caches for both alike.
-    if (!startBoth(options, true, manager, bare))
+    if (!startBoth(watch, options, true, manager, bare))
         return {};
     manager.clear();
     bare.clear();
@@ -218,7 +268,7 @@ Verdict measure(const Options& options) {
                 "peak kB", "peak kB");
     for (int run = 0; run < options.runs; ++run) {
         // Alternating which goes first evens out a machine that gets busier or quieter.
-        if (!startBoth(options, run % 2 == 0, manager, bare))
+        if (!startBoth(watch, options, run % 2 == 0, manager, bare))
             return {};
         const Start& m = manager.back();
         const Start& b = bare.back();
@@ -258,8 +308,13 @@ int main(int argc, char** argv) {
                              "[--memory-limit=R] MANAGER BARE_WINDOW\n");
         return 2;
     }
+    MapWatch watch;
+    if (!watch.start()) {
+        std::fprintf(stderr, "startup_bench: no X server to watch the windows on (DISPLAY)\n");
+        return 2;
+    }
     for (int attempt = 1; attempt <= Tries; ++attempt) {
-        const Verdict verdict = measure(*options);
+        const Verdict verdict = measure(watch, *options);
         if (!verdict.measured)
             return 2;
         if (verdict.withinLimits)

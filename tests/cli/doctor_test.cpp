@@ -4,11 +4,11 @@
 // 32-bit gbp.dll, its bridge under Wine, COM1 mapped to a pseudo-terminal) and libgbp.so end it.
 
 #include "cli/cli_context.h"
-#include "cli/com_port_mapping.h"
-#include "cli/doctor_checks.h"
-#include "cli/doctor_command.h"
-#include "cli/root_command.h"
-#include "cli/wine_setup.h"
+#include "cli/doctor/com_port_mapping.h"
+#include "cli/doctor/doctor_checks.h"
+#include "cli/doctor/doctor_command.h"
+#include "cli/doctor/root_command.h"
+#include "cli/doctor/wine_setup.h"
 #include "cli/zav3ctl_run.h"
 #include "ordinary_user.h"
 #include "temp_folder.h"

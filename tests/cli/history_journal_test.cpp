@@ -1,8 +1,8 @@
 // The history's journal as text: its times, its entry file names, its lines read back (a damaged
 // line left out, said why, and kept as it stands), and which entries the bounds drop.
 
-#include "cli/history_bounds.h"
-#include "cli/history_journal.h"
+#include "cli/history/history_bounds.h"
+#include "cli/history/history_journal.h"
 
 #include <gtest/gtest.h>
 

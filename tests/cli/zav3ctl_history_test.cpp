@@ -7,9 +7,9 @@
 #include "file_size_limit.h"
 #include "zav3ctl_fixture.h"
 
-#include "cli/backup_manifest.h"
-#include "cli/history_journal.h"
-#include "cli/history_store.h"
+#include "cli/backup/backup_manifest.h"
+#include "cli/history/history_journal.h"
+#include "cli/history/history_store.h"
 #include "cli/interrupts.h"
 #include "link/port_lock.h"
 #include "platform/file_io.h"

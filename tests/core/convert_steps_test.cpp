@@ -52,7 +52,7 @@ const Texts RewriteOpening{"running", "status: Uploading data..."};
 class ConvertSteps : public ::testing::Test {
 protected:
     UploadOutcome convert(const std::string& target = Z7Target) {
-        return convertSection(
+        const ConvertResult done = convertSection(
             s.session, Big, [target] { return target; }, scratch,
             [this] {
                 ++erases;
@@ -62,6 +62,7 @@ protected:
                 eraseSection(s.session, Big, {true, entry});
             },
             {true, entry}, accept);
+        return done.outcome;
     }
 
     FakePhoneSession s;

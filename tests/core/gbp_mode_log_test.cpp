@@ -5,7 +5,7 @@
 #include "fake_phone_session.h"
 #include "temp_folder.h"
 
-#include "link/phone_session.h"
+#include "link/gbp_mode_period.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,10 @@ TEST(GbpModeLog, EachRefusalIsLoggedWithThePortAndTheAnswer) {
     FakePhoneSession s;
     s.link.setLog({log.string(), "zav3manager"});
 
-    ASSERT_TRUE(enterGbpMode(s.session));
+    auto period = enterGbpMode(s.session);
+    ASSERT_TRUE(period);
     EXPECT_FALSE(fs::exists(log)) << "an entry that worked is not logged";
-    s.link.EndGBPMode();
+    period->end();
 
     s.user.chosenPort = 3;
     s.phone.initResults = {-4, 1};

@@ -79,7 +79,7 @@ TEST(VerifiedWriteStep, TheSizeCheckIsToldBeforeTheCommandIsOver) {
         s.phone.writesTake = c.writesTake;
         s.phone.overrides = c.overrides;
 
-        EXPECT_EQ(verifiedWrite(s.session, 2, 16, data.data(), 2048), c.result);
+        EXPECT_EQ(verifiedWrite(s.session, 2, 16, data.data(), 2048).checked, c.result);
 
         EXPECT_EQ(s.phone.calls, c.calls);
         EXPECT_EQ(s.user.seen, c.seen);
@@ -92,7 +92,7 @@ TEST(VerifiedWriteStep, WritesTheBytesUnchangedOnTheUsersPort) {
     FakePhoneSession s;
     s.user.chosenPort = 5;
     const Bytes data = {0x00, 0xFF, 0x7F, 0x80, 0x01};
-    EXPECT_EQ(verifiedWrite(s.session, 17, 19, data.data(), 5), 5);
+    EXPECT_EQ(verifiedWrite(s.session, 17, 19, data.data(), 5).checked, 5);
     EXPECT_EQ(s.phone.sections.at({17, 19}), data);
     EXPECT_EQ(s.phone.calls, (Texts{"InitGBPMode(5)", "WriteNVMFile(17,19,5)", "EndGBPMode()",
                                     "InitGBPMode(5)", "GetNVMFileSize(17,19)", "EndGBPMode()"}));

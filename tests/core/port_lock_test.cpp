@@ -7,6 +7,7 @@
 #include "lock_holder_process.h"
 #include "temp_folder.h"
 
+#include "link/gbp_mode_period.h"
 #include "link/port_lock.h"
 #include "mod/preferences_steps.h"
 #include "platform/device_lock.h"
@@ -340,7 +341,8 @@ TEST(PortLock, ACommandRefusedThePortEndsBeforeAnyCall) {
 
     user.refusal.reset();
     user.seen.clear();
-    EXPECT_TRUE(enterGbpMode(session));
+    const auto period = enterGbpMode(session);
+    EXPECT_TRUE(period);
     EXPECT_EQ(s.phone.calls, std::vector<std::string>{"InitGBPMode(2)"});
 }
 

@@ -135,8 +135,8 @@ TEST(ProbeSection, RewritesTheEntryFromWhatThePhoneAnswers) {
         SectionEntry entry = Before;
         int result = 0;
         {
-            ASSERT_TRUE(enterGbpMode(s.session));
-            GbpModePeriod period(s.session);
+            const auto period = enterGbpMode(s.session);
+            ASSERT_TRUE(period);
             result = probeSection(s.session, 18, 9, c.readHeader, entry);
         }
         EXPECT_EQ(result, c.result);

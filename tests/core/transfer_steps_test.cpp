@@ -128,7 +128,7 @@ TEST(TransferWriteAndProbe, WritesInOnePeriodAndProbesInTheNext) {
     SectionEntry entry;
 
     const auto probed =
-        writeAndProbe(s.session, Big, program.data(), program.size(), {true, entry});
+        writeAndProbe(s.session, Big, program.data(), program.size(), {true, entry}).probed;
 
     EXPECT_EQ(probed, 300);
     EXPECT_EQ(s.phone.calls,
@@ -162,7 +162,7 @@ TEST(TransferWriteAndProbe, TheProbeNotTheWritesAnswerTellsWhatTook) {
             s.phone.put(18, 9, numberedBytes(500));
         const Bytes data = numberedBytes(64);
         SectionEntry entry;
-        EXPECT_EQ(writeAndProbe(s.session, Big, data.data(), data.size(), {false, entry}),
+        EXPECT_EQ(writeAndProbe(s.session, Big, data.data(), data.size(), {false, entry}).probed,
                   c.probed);
         EXPECT_EQ(s.user.seen.back(), "over");
     }
@@ -189,7 +189,7 @@ TEST(TransferWriteAndProbe, RefusedGbpModeStopsBeforeTheWriteOrBeforeTheProbe) {
         const Bytes data = numberedBytes(64);
         SectionEntry entry = {SectionKind::Gif, "before", 1, 2};
 
-        EXPECT_EQ(writeAndProbe(s.session, Big, data.data(), data.size(), {true, entry}),
+        EXPECT_EQ(writeAndProbe(s.session, Big, data.data(), data.size(), {true, entry}).probed,
                   std::nullopt);
 
         EXPECT_EQ(s.phone.calls, c.calls);
@@ -346,8 +346,8 @@ TEST(TransferWholeSectionRead, ReadsExactlyTheSizeThePhoneReports) {
 
         WholeSection whole;
         {
-            ASSERT_TRUE(enterGbpMode(s.session));
-            GbpModePeriod period(s.session);
+            const auto period = enterGbpMode(s.session);
+            ASSERT_TRUE(period);
             whole = readWholeSection(s.session, Big);
         }
 

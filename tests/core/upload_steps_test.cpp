@@ -11,6 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,7 +70,7 @@ protected:
     UploadOutcome upload(SectionAddress at, const Bytes& content) {
         const std::string path = temp.file("program.bin");
         writeBytes(path, content);
-        return uploadFile(s.session, at, path, choices(), {true, entry});
+        return uploadFile(s.session, at, path, choices(), {true, entry}).outcome;
     }
 
     UploadChoices choices() {
@@ -128,14 +131,14 @@ TEST_F(UploadSteps, TheWholeFileLengthIsHeldToTheSlotsLimit) {
 
 TEST_F(UploadSteps, AnImageIsHeldToItsFilesLengthNotToTheBytesAtHand) {
     FilePrefix stdinLike{plainData(100), 2049};
-    EXPECT_EQ(uploadImage(s.session, {2, 10}, stdinLike, choices(), {true, entry}),
+    EXPECT_EQ(uploadImage(s.session, {2, 10}, stdinLike, choices(), {true, entry}).outcome,
               UploadOutcome::TooBig);
     EXPECT_TRUE(s.phone.calls.empty());
     EXPECT_EQ(s.user.seen, Texts{TooBigBox});
 
     stdinLike.fileLength = 2048;
     s.user.seen.clear();
-    EXPECT_EQ(uploadImage(s.session, {2, 10}, stdinLike, choices(), {true, entry}),
+    EXPECT_EQ(uploadImage(s.session, {2, 10}, stdinLike, choices(), {true, entry}).outcome,
               UploadOutcome::Uploaded);
     EXPECT_EQ(s.phone.calls, probedUpload({2, 10}, 100));
     EXPECT_EQ(s.user.seen, probedAndUploaded({2, 10}));
@@ -279,6 +282,49 @@ TEST_F(UploadSteps, ThePhonesSizeAfterwardsDecidesTheClosingBox) {
     EXPECT_EQ(s.user.seen,
               (Texts{"running", "status: Uploading data...", "status: Refreshing section 18-9...",
                      "over", "over", UploadErrorBox, "status: Upload error!"}));
+}
+
+TEST_F(UploadSteps, ItReturnsTheWriteItSentWithThePhonesAnswer) {
+    // What the caller checks the phone's copy against: the bytes that went out (converted, when
+    // they were) and the library's own answer, even when the probe after it could not run.
+    const Bytes program = ufifProgram(Ufif20Word, 300);
+    struct Case {
+        const char* what;
+        ConversionAnswer answer;
+        std::map<std::string, int> overrides;
+        std::deque<int> initResults;
+        std::optional<SentWrite> sent;
+    };
+    const Case cases[] = {
+        {"converted",
+         ConversionAnswer::Convert,
+         {},
+         {},
+         SentWrite{converted(program, 0, Z7Target), 300}},
+        {"as it is, refused",
+         ConversionAnswer::AsIs,
+         {{"WriteNVMFile(18,9,300)", -6}},
+         {},
+         SentWrite{program, -6}},
+        {"no GBP mode for the probe", ConversionAnswer::AsIs, {}, {0, 1}, SentWrite{program, 300}},
+        {"no GBP mode for the write", ConversionAnswer::AsIs, {}, {1}, std::nullopt},
+        {"cancelled", ConversionAnswer::Cancel, {}, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.phone.reset();
+        s.phone.overrides = c.overrides;
+        s.phone.initResults = c.initResults;
+        answer = c.answer;
+        const std::string path = temp.file("program.bin");
+        writeBytes(path, program);
+        const UploadResult result = uploadFile(s.session, {18, 9}, path, choices(), {true, entry});
+        ASSERT_EQ(result.sent.has_value(), c.sent.has_value());
+        if (c.sent) {
+            EXPECT_EQ(result.sent->bytes, c.sent->bytes);
+            EXPECT_EQ(result.sent->answer, c.sent->answer);
+        }
+    }
 }
 
 TEST_F(UploadSteps, RefusedGbpModeSendsNothing) {

@@ -4,7 +4,7 @@
 #include "fuzz_input.h"
 
 #include "bridge_protocol/bridge_protocol.h"
-#include "cli/backup_manifest.h"
+#include "cli/backup/backup_manifest.h"
 #include "platform/file_io.h"
 
 #include <set>

@@ -5,8 +5,8 @@
 #include "fuzz_input.h"
 
 #include "bridge_protocol/bridge_protocol.h"
-#include "cli/history_bounds.h"
-#include "cli/history_journal.h"
+#include "cli/history/history_bounds.h"
+#include "cli/history/history_journal.h"
 #include "platform/file_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,7 +4,7 @@
 #include "sample_images/data_block.h"
 #include "sample_images/elf_program.h"
 #include "sample_images/gif_picture.h"
-#include "sample_images/preferences_record.h"
+#include "sample_images/preferences_image.h"
 #include "sample_images/prg3_library_image.h"
 #include "sample_images/prg3_program.h"
 #include "sample_images/ringer.h"

@@ -3,9 +3,7 @@
 #include "platform/gui/form_fonts.h"
 #include "platform/gui/radio_group.h"
 #include "platform/int_text.h"
-#include "shell/gui/main_form.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -99,8 +97,13 @@ void TPrefForm::ACheckBoxClick() {
     AssEdit->setVisible(ACheckBox->isChecked());
 }
 
+void TPrefForm::readOnShow(std::function<void()> readPreferences) {
+    readPreferences_ = std::move(readPreferences);
+}
+
 void TPrefForm::FormShow() {
-    Form1->GetPrefAction->trigger();
+    if (readPreferences_)
+        readPreferences_();
 }
 
 void TPrefForm::showEvent(QShowEvent* event) {

@@ -4,6 +4,7 @@
 #include "platform/gui/lazy_dialog.h"
 
 #include <cstdint>
+#include <functional>
 
 class QCheckBox;
 class QGroupBox;
@@ -32,6 +33,10 @@ public:
     QLineEdit* AssEdit = nullptr; // autorun section, slot
     QLineEdit* AsEdit = nullptr;  // autorun section, group
 
+    // What the dialog runs each time it opens: the window's GetPrefAction, which reads the
+    // record from the phone into it.
+    void readOnShow(std::function<void()> readPreferences);
+
     void FormShow();
     void ACheckBoxClick();
 
@@ -49,6 +54,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::function<void()> readPreferences_;
     // The menu mode byte of the last record read, written back when no mode is chosen, so an
     // update never changes a mode this dialog cannot show.
     std::uint8_t lastReadMenuByte_ = NoMenuModeByte;

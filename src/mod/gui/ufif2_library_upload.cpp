@@ -1,15 +1,14 @@
 #include "mod/gui/library_upload_texts.h"
+#include "mod/gui/mod_actions.h"
 #include "mod/gui/pref_form.h"
 #include "mod/verified_write.h"
 #include "platform/file_io.h"
 #include "platform/gui/dialog_service.h"
+#include "platform/gui/main_window.h"
 #include "platform/int_text.h"
 #include "sections/slot_map.h"
 #include "shell/command_texts.h"
-#include "shell/gui/link_idle.h"
-#include "shell/gui/main_form.h"
 
-#include <QAction>
 #include <QLineEdit>
 
 #include <cstddef>
@@ -33,27 +32,26 @@ std::string uploadQuestion(SectionAddress at) {
            CommandTexts::sectionAddress(at.group, at.slot) + "?";
 }
 
-void uploadUfif2Library(TForm1& form, SectionAddress at) {
-    const auto path = form.dialogs().chooseFile(FileDialogId::OpenDialog1);
+void uploadLibraryFile(MainWindow& window, SectionAddress at) {
+    const auto path = window.dialogs().chooseFile(FileDialogId::OpenDialog1);
     if (!path)
         return;
-    LinkIdle = false;
-    form.setStatusText(CommandTexts::UploadingData);
+    const CommandScope commandRuns(window);
+    window.setStatusText(CommandTexts::UploadingData);
     const FilePrefix library = readFilePrefix(*path, Ufif2LibraryLimit);
     if (library.fileLength > Ufif2LibraryLimit) {
-        form.showError(LibraryTooBigText);
-        LinkIdle = true;
+        window.showError(LibraryTooBigText);
         return;
     }
-    verifiedWrite(form.session(), at.group, at.slot, library.bytes.data(),
+    verifiedWrite(window.session(), at.group, at.slot, library.bytes.data(),
                   static_cast<int>(library.bytes.size()));
 }
 
 } // namespace
 
-void TForm1::Button5Click() {
-    GetPrefAction->trigger();
-    if (!dialogs().confirm(uploadQuestion(librarySectionFromPreferences())))
+void uploadUfif2Library(MainWindow& window, const std::function<void()>& readPreferences) {
+    readPreferences();
+    if (!window.dialogs().confirm(uploadQuestion(librarySectionFromPreferences())))
         return;
-    uploadUfif2Library(*this, librarySectionFromPreferences());
+    uploadLibraryFile(window, librarySectionFromPreferences());
 }

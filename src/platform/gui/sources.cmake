@@ -1,4 +1,4 @@
-list(APPEND ZAV_GUI_SOURCES
+list(APPEND ZAV_PLATFORM_GUI_SOURCES
   src/platform/gui/draw_grid.cpp
   src/platform/gui/form_fonts.cpp
   src/platform/gui/gap_text.cpp

@@ -1,9 +1,8 @@
+#include "platform/gui/dialog_service.h"
+#include "platform/gui/main_window.h"
+#include "sections/gui/section_browser.h"
 #include "sections/gui/watched_sections.h"
 #include "sections/section_probe.h"
-#include "shell/gui/link_idle.h"
-#include "shell/gui/main_form.h"
-
-#include <QCheckBox>
 
 namespace {
 
@@ -13,15 +12,15 @@ constexpr const char* NoCaption = "";
 
 } // namespace
 
-void TForm1::Button1Click() {
+void fullRefresh(MainWindow& window) {
     // Also covers ranges without a slot, where no probe runs to set it.
-    const LinkIdleGuard commandRuns;
-    const auto rowEntry = [this](int group, int slot) -> SectionEntry& {
-        return probeInto({group, slot}).entry;
+    const CommandScope commandRuns(window);
+    const auto rowEntry = [&window](int group, int slot) -> SectionEntry& {
+        return window.probeInto({group, slot}).entry;
     };
     // Each row is shown as soon as it is known.
-    if (!probeRanges(session(), watchedRanges(), CheckBox1->isChecked(), rowEntry))
+    if (!probeRanges(window.session(), watchedRanges(), window.readsHeaders(), rowEntry))
         return;
-    setStatusText(UpdatedText);
-    message(UpdateDoneText, NoCaption);
+    window.setStatusText(UpdatedText);
+    window.dialogs().showMessage(UpdateDoneText, NoCaption);
 }

@@ -1,10 +1,10 @@
 #include "platform/gui/form_fonts.h"
 #include "sections/format_word_text.h"
 #include "sections/grid_texts.h"
+#include "sections/gui/section_browser.h"
 #include "sections/gui/watched_sections.h"
 #include "sections/section_table.h"
 #include "sections/slot_row.h"
-#include "shell/gui/main_form.h"
 
 #include <QFontMetrics>
 
@@ -14,8 +14,7 @@ constexpr int ContentColumn = 1;
 
 } // namespace
 
-// What each cell shows, in words: "1. {18-9}", "Hello UFIF 2.0, 9216 bytes", "UFIF 2".
-QString TForm1::DrawGrid1CellText(int col, int row) const {
+QString sectionCellText(int col, int row) {
     if (row == 0)
         return QString::fromStdString(gridHeaderText(col));
     if (!isSlotRow(watchedRanges(), row))
@@ -38,8 +37,7 @@ QString TForm1::DrawGrid1CellText(int col, int row) const {
     }
 }
 
-// A program's name can be longer than its column is wide: the whole of it, when cut off.
-QString TForm1::DrawGrid1CutText(int col, int row, int cellWidth) const {
+QString sectionCutText(int col, int row, int cellWidth) {
     if (col != ContentColumn || !isSlotRow(watchedRanges(), row))
         return {};
     const QString caption =

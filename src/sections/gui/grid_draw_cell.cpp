@@ -1,11 +1,11 @@
 #include "sections/format_word_text.h"
 #include "sections/grid_texts.h"
+#include "sections/gui/section_browser.h"
 #include "sections/gui/watched_sections.h"
 #include "sections/section_table.h"
 #include "sections/size_bar.h"
 #include "sections/slot_map.h"
 #include "sections/slot_row.h"
-#include "shell/gui/main_form.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -125,7 +125,7 @@ void drawSlotCell(QPainter& canvas, const Edges& cell, int col, int row) {
 
 } // namespace
 
-void TForm1::DrawGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect, CellState) {
+void drawSectionCell(QPainter& canvas, int col, int row, const QRect& rect) {
     const Edges cell = edgesOf(rect);
     canvas.save();
     // A long caption or an oversized bar ends at the cell's edge, whichever cells are repainted.

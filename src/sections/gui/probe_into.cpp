@@ -1,11 +1,8 @@
+#include "sections/gui/section_browser.h"
 #include "sections/gui/watched_sections.h"
-#include "sections/section_probe.h"
 #include "sections/slot_row.h"
-#include "shell/gui/main_form.h"
 
-#include <QCheckBox>
-
-ProbeInto TForm1::probeInto(SectionAddress at) {
-    return {CheckBox1->isChecked(),
+ProbeInto probeIntoRow(bool readHeader, SectionAddress at) {
+    return {readHeader,
             SectionTable[static_cast<std::size_t>(rowShowing(watchedRanges(), at.group, at.slot))]};
 }

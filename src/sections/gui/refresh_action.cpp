@@ -1,6 +1,6 @@
 #include "link/gbp_mode_period.h"
-#include "sections/gui/selected_section.h"
-#include "shell/gui/main_form.h"
+#include "platform/gui/main_window.h"
+#include "sections/gui/section_browser.h"
 
 namespace {
 
@@ -8,17 +8,17 @@ constexpr const char* RefreshedText = "Refreshed!";
 
 } // namespace
 
-void TForm1::RefreshActionExecute() {
+void refreshSelectedSection(MainWindow& window) {
     // Without a slot row there is no section to refresh (and no entry to write).
-    runOnSelectedSection(*this, [this](SectionAddress at) {
-        if (!enterGbpMode(session()))
+    runOnSelectedSection(window, [&window](SectionAddress at) {
+        auto period = enterGbpMode(window.session());
+        if (!period)
             return;
-        GbpModePeriod period(session());
         // A failed probe has shown its error; the row then keeps what it showed.
-        const ProbeInto into = probeInto(at);
-        probeSection(session(), at.group, at.slot, into.readHeader, into.entry);
-        period.end();
-        repaintGrid();
-        setStatusText(RefreshedText);
+        const ProbeInto into = window.probeInto(at);
+        probeSection(window.session(), at.group, at.slot, into.readHeader, into.entry);
+        period->end();
+        window.repaintGrid();
+        window.setStatusText(RefreshedText);
     });
 }

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -211,6 +212,9 @@ void TForm1::runGuarded(const std::function<void()>& handler, ErrorReopensMenu r
         TForm1& form;
         explicit HandlerScope(TForm1& owner) : form(owner) { ++form.handlerDepth_; }
         ~HandlerScope() {
+            // A failure that left GBP mode for its box and was then caught on the way out has no
+            // box of its own: the phone leaves GBP mode with the handler.
+            form.endGbpModeLeftForBox();
             if (--form.handlerDepth_ == 0)
                 form.ports_.releaseAll();
         }
@@ -232,8 +236,18 @@ void TForm1::endAfterError(const std::string& text, ErrorReopensMenu reopens) {
     // that never talk to the phone leave it as they found it, so that no error of theirs opens
     // the menu before the first refresh.
     if (reopens == ErrorReopensMenu::Yes)
-        LinkIdle = true;
+        commandOver();
     showError(text);
+    endGbpModeLeftForBox();
+}
+
+void TForm1::endGbpModeAfterBox(PhoneLink& link) {
+    gbpModeLeftForBox_ = &link;
+}
+
+void TForm1::endGbpModeLeftForBox() {
+    if (PhoneLink* link = std::exchange(gbpModeLeftForBox_, nullptr))
+        link->EndGBPMode();
 }
 
 void TForm1::showError(const std::string& text) {
@@ -272,6 +286,7 @@ void TForm1::FormClose() {
 }
 
 void TForm1::FormDestroy() {
+    endGbpModeLeftForBox();
     link_.release();
 }
 

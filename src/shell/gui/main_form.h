@@ -5,6 +5,7 @@
 #include "link/port_lock.h"
 #include "platform/file_io.h"
 #include "platform/gui/draw_grid.h"
+#include "platform/gui/main_window.h"
 #include "sections/section_probe.h"
 
 #include <QMainWindow>
@@ -24,8 +25,9 @@ class QPushButton;
 class QTimer;
 
 // The main window: the button panel, the section grid, the status bar and the grid's context
-// menu. Every command starts here; each subsystem defines its own handlers in its own folder.
-class TForm1 : public QMainWindow, public CommandUser {
+// menu. Every command starts here; each handler is one call into its subsystem's window code,
+// which sees the window as a MainWindow.
+class TForm1 : public QMainWindow, public CommandUser, public MainWindow {
     Q_OBJECT
 public:
     // Binds the phone link library; the real program loads it from beside the executable.
@@ -37,12 +39,12 @@ public:
     // Whether FormCreate bound the link library; without it the program ends at once.
     bool linkBound() const { return link_.isBound(); }
 
-    DialogService& dialogs() { return dialogs_; }
+    DialogService& dialogs() override { return dialogs_; }
     PhoneLink& link() { return link_; }
     const std::string& settingsPath() const { return settingsPath_; }
 
     // The status bar's one text.
-    void setStatusText(const std::string& text);
+    void setStatusText(const std::string& text) override;
     std::string statusText() const;
 
     // A phone command's steps report here: the status bar, message boxes, the selected port.
@@ -55,10 +57,18 @@ public:
     // The context menu opens only while no phone command runs (LinkIdle).
     void commandRunning() override;
     void commandOver() override;
-    PhoneSession session() { return {link_, *this}; }
+    // The error box of a failure raised in GBP mode comes first; GBP mode ends once it is shown
+    // (when the handler that raised it ends, or sooner).
+    void endGbpModeAfterBox(PhoneLink& link) override;
+    PhoneSession session() override { return {link_, *this}; }
     // A probe of the section into the entry of the row that shows it, with the header read when
     // "Additional info in full refresh" is ticked.
-    ProbeInto probeInto(SectionAddress at);
+    ProbeInto probeInto(SectionAddress at) override;
+    std::optional<SectionAddress> selectedSection() const override;
+    bool readsHeaders() const override;
+    std::string firmwareTarget() const override;
+    bool linkIdle() const override;
+    void showSectionMenu(const SectionCommands& offered, const QPoint& globalPos) override;
 
     // Whether an error that ends a handler sets LinkIdle again: yes for the phone commands,
     // which clear it while they run.
@@ -145,8 +155,8 @@ public:
     int selectedPort() const;
     // The grid row the context menu's commands act on.
     int currentRow() const;
-    void repaintGrid();
-    void showError(const std::string& text);
+    void repaintGrid() override;
+    void showError(const std::string& text) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -162,16 +172,17 @@ private:
     void buildGrid();
     void buildMenu();
     QSize smallestWholeSize() const;
-    // Opens the grid's context menu for the selected row, with the commands that suit it.
-    void popupSectionMenu(const QPoint& globalPos);
     void connectHandlers();
     void endAfterError(const std::string& text, ErrorReopensMenu reopens);
+    void endGbpModeLeftForBox();
 
     DialogService& dialogs_;
     LinkBinder bindLink_;
     std::string settingsPath_;
     PortHolds ports_{"zav3manager"};
     int handlerDepth_ = 0;
+    // The link whose GBP mode a failure left for after its box.
+    PhoneLink* gbpModeLeftForBox_ = nullptr;
     PhoneLink link_;
     bool shownOnce_ = false;
     // Where the frame was asked to be, until a window manager has framed the window.

@@ -3,10 +3,11 @@ list(APPEND ZAV_GUI_SOURCES
   src/shell/gui/experts_form.cpp
   src/shell/gui/fatal_errors.cpp
   src/shell/gui/first_frame.cpp
-  src/shell/gui/first_shown_mark.cpp
+  src/shell/gui/form_handlers.cpp
   src/shell/gui/library_binding.cpp
   src/shell/gui/link_idle.cpp
   src/shell/gui/main_form.cpp
+  src/shell/gui/main_window_view.cpp
   src/shell/gui/manager_settings.cpp
   src/shell/gui/manager_start.cpp
   src/shell/gui/manager_windows.cpp

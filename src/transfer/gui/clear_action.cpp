@@ -1,10 +1,9 @@
-#include "sections/gui/selected_section.h"
-#include "shell/gui/main_form.h"
+#include "platform/gui/main_window.h"
+#include "transfer/gui/transfer_actions.h"
 #include "transfer/section_transfers.h"
 
-// Erases the selected section. No confirmation: the context menu is the confirmation, and
-// Convert runs this as one of its steps.
-void TForm1::ClearActionExecute() {
-    runOnSelectedSection(*this,
-                         [this](SectionAddress at) { eraseSection(session(), at, probeInto(at)); });
+void clearSelectedSection(MainWindow& window) {
+    runOnSelectedSection(window, [&window](SectionAddress at) {
+        eraseSection(window.session(), at, window.probeInto(at));
+    });
 }

@@ -1,9 +1,6 @@
 #include "transfer/gui/ok_bottom_dlg.h"
 
 #include "platform/gui/form_fonts.h"
-#include "platform/zav_error.h"
-#include "shell/gui/experts_form.h"
-#include "shell/gui/main_form.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -80,8 +77,17 @@ void TOKBottomDlg::reject() {
     done(ModalCancel);
 }
 
+void TOKBottomDlg::lendFirmwareBox(std::function<QComboBox*()> box,
+                                   std::function<void()> returned) {
+    firmwareBox_ = std::move(box);
+    boxReturned_ = std::move(returned);
+}
+
 void TOKBottomDlg::FormShow() {
-    QComboBox* box = ExpertsForm->FWComboBox;
+    if (!firmwareBox_)
+        return;
+    QComboBox* box = firmwareBox_();
+    boxOwner_ = box->parentWidget();
     borrowedComboPlace_ = box->pos();
     box->setParent(this);
     box->move(StaticText1->x(), StaticText1->y() + StaticText1->height() + 2);
@@ -91,17 +97,14 @@ void TOKBottomDlg::FormShow() {
 }
 
 void TOKBottomDlg::FormHide() {
-    QComboBox* box = ExpertsForm->FWComboBox;
-    box->setParent(ExpertsForm);
+    if (!firmwareBox_)
+        return;
+    QComboBox* box = firmwareBox_();
+    box->setParent(boxOwner_);
     box->move(borrowedComboPlace_);
     box->show();
-    // The firmware target picked here is kept, whatever the answer. A settings file that cannot
-    // be written is reported, but does not cost the user the upload they have just answered.
-    try {
-        Form1->SaveSettings();
-    } catch (const ZavError& error) {
-        Form1->showError(error.what());
-    }
+    if (boxReturned_)
+        boxReturned_();
 }
 
 void TOKBottomDlg::showEvent(QShowEvent* event) {

@@ -4,6 +4,9 @@
 
 #include <QPoint>
 
+#include <functional>
+
+class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -31,6 +34,10 @@ public:
     void FormShow();
     void FormHide();
 
+    // The box the prompt borrows while it is open (the options dialog's firmware box, made when
+    // first asked for), and what to do once it is handed back with the target the user picked.
+    void lendFirmwareBox(std::function<QComboBox*()> box, std::function<void()> returned);
+
     // Esc and the close box answer Cancel.
     void reject() override;
 
@@ -40,6 +47,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    std::function<QComboBox*()> firmwareBox_;
+    std::function<void()> boxReturned_;
+    QWidget* boxOwner_ = nullptr;
     QPoint borrowedComboPlace_;
 };
 

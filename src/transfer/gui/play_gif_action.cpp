@@ -1,7 +1,7 @@
-#include "sections/gui/selected_section.h"
+#include "platform/gui/main_window.h"
 #include "shell/command_texts.h"
-#include "shell/gui/main_form.h"
 #include "transfer/gui/picture_viewer.h"
+#include "transfer/gui/transfer_actions.h"
 #include "transfer/section_transfers.h"
 #include "transfer/transfer_sizes.h"
 
@@ -12,13 +12,13 @@ constexpr const char* ScratchGifName = "temp.gif";
 
 } // namespace
 
-void TForm1::PlayGIFActionExecute() {
-    runOnSelectedSection(*this, [this](SectionAddress at) {
+void playSelectedGif(MainWindow& window) {
+    runOnSelectedSection(window, [&window](SectionAddress at) {
         Bytes buffer(PlayGifBufferSize);
-        const auto n = readSection(session(), at, buffer);
+        const auto n = readSection(window.session(), at, buffer);
         if (!n)
             return;
-        setStatusText(CommandTexts::Downloaded);
+        window.setStatusText(CommandTexts::Downloaded);
         writeFileBytes(ScratchGifName, buffer.data(), *n);
         showPicture(ScratchGifName);
     });

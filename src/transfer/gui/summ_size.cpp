@@ -1,7 +1,8 @@
 #include "link/gbp_mode_period.h"
 #include "platform/gui/dialog_service.h"
+#include "platform/gui/main_window.h"
 #include "sections/slot_map.h"
-#include "shell/gui/main_form.h"
+#include "transfer/gui/transfer_actions.h"
 
 #include <cstdint>
 #include <string>
@@ -13,19 +14,20 @@ constexpr int SummedSlots = 32;
 
 } // namespace
 
-// A developer's tool: how much of the phone's memory the group-18 sections take. It leaves
-// LinkIdle as it was, except that a failed entry into GBP mode sets it like every command.
-void TForm1::Button4Click() {
-    if (!enterGbpMode(session()))
+// It leaves LinkIdle as it was, except that a failed entry into GBP mode sets it like every
+// command.
+void showGroup18Size(MainWindow& window) {
+    const PhoneSession session = window.session();
+    auto period = enterGbpMode(session);
+    if (!period)
         return;
-    GbpModePeriod period(session());
     // 32 sizes of up to 2^31 - 1 each do not fit in 32 bits.
     std::int64_t total = 0;
     for (int slot = 0; slot < SummedSlots; ++slot) {
-        const int size = link_.GetNVMFileSize(BigGroup, slot);
+        const int size = session.link.GetNVMFileSize(BigGroup, slot);
         if (size > 0)
             total += size;
     }
-    period.end();
-    dialogs_.showMessage("Total Section 18xx size = " + std::to_string(total), "");
+    period->end();
+    window.dialogs().showMessage("Total Section 18xx size = " + std::to_string(total), "");
 }

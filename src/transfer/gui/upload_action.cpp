@@ -1,27 +1,22 @@
 #include "platform/gui/dialog_service.h"
-#include "sections/gui/selected_section.h"
-#include "shell/gui/experts_form.h"
-#include "shell/gui/main_form.h"
+#include "platform/gui/main_window.h"
 #include "transfer/gui/ok_bottom_dlg.h"
+#include "transfer/gui/transfer_actions.h"
 #include "transfer/program_upload.h"
 
-#include <QComboBox>
-
-// Sends a file into the selected section. A UFIF 2.0 program is first offered conversion for
-// the firmware the user picks in the prompt.
-void TForm1::UploadActionExecute() {
-    const auto path = dialogs_.chooseFile(FileDialogId::OpenDialog1);
+void uploadToSelectedSection(MainWindow& window) {
+    const auto path = window.dialogs().chooseFile(FileDialogId::OpenDialog1);
     if (!path)
         return;
     UploadChoices choices;
-    choices.askConversion = [this] {
-        const int answer = dialogs_.execModal(*OKBottomDlg);
+    choices.askConversion = [&window] {
+        const int answer = window.dialogs().execModal(*OKBottomDlg);
         if (answer == TOKBottomDlg::ModalYes)
             return ConversionAnswer::Convert;
         return answer == TOKBottomDlg::ModalNo ? ConversionAnswer::AsIs : ConversionAnswer::Cancel;
     };
-    choices.firmwareTarget = [] { return ExpertsForm->FWComboBox->currentText().toStdString(); };
-    runOnSelectedSection(*this, [&](SectionAddress at) {
-        uploadFile(session(), at, *path, choices, probeInto(at));
+    choices.firmwareTarget = [&window] { return window.firmwareTarget(); };
+    runOnSelectedSection(window, [&](SectionAddress at) {
+        uploadFile(window.session(), at, *path, choices, window.probeInto(at));
     });
 }

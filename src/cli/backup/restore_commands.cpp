@@ -1,0 +1,173 @@
+// zav3ctl's restore and its checks: a backup is checked whole without the phone before anything
+// is sent; each section is then written and read back; a dry run only compares.
+
+#include "cli/backup/backup_check.h"
+#include "cli/backup/backup_folder.h"
+#include "cli/backup/backup_manifest.h"
+#include "cli/cli_context.h"
+#include "cli/exit_status.h"
+#include "cli/history/history_keeping.h"
+#include "cli/interrupts.h"
+#include "cli/printable_text.h"
+#include "cli/commands/write_check.h"
+#include "mod/verified_write.h"
+#include "shell/command_texts.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A list of section addresses: "18-9, 18-10", or "none".
+std::string addressList(const std::vector<SectionAddress>& sections) {
+    std::string text;
+    for (const SectionAddress at : sections)
+        text += (text.empty() ? "" : ", ") + CommandTexts::sectionAddress(at);
+    return text.empty() ? "none" : text;
+}
+
+bool confirmed(CliContext& c, std::size_t sections, const std::string& folder) {
+    if (c.line.has("--yes"))
+        return true;
+    if (!c.inputIsTerminal)
+        throw UsageError("restore replaces what the phone holds: give --yes when there is no "
+                         "terminal to ask on");
+    c.out << "Restore " << sectionCount(sections) << " from " << printableText(folder)
+          << " into the phone, replacing what " << (c.line.has("--force") ? "they hold" : "differs")
+          << " now? [y/N] " << std::flush;
+    std::string answer;
+    std::getline(c.in, answer);
+    return answer == "y" || answer == "Y" || answer == "yes";
+}
+
+// Says every problem of a backup that cannot be restored.
+bool sayProblems(CliContext& c, const CheckedBackup& backup, const std::string& ending) {
+    for (const std::string& problem : backup.problems)
+        c.user.say("zav3ctl: " + problem + ending);
+    return !backup.problems.empty();
+}
+
+// What the phone holds of each section of the backup, compared, changing nothing.
+int dryRun(CliContext& c, const CheckedBackup& backup) {
+    const PhoneSession session = c.phone();
+    c.user.setQuiet(true);
+    bool failed = false;
+    for (const auto& [entry, data] : backup.sections) {
+        const PhoneCopy copy = comparePhoneCopy(session, entry.at, data);
+        const char* verdict = copy == PhoneCopy::Same      ? "same"
+                              : copy == PhoneCopy::Other   ? "differs"
+                              : copy == PhoneCopy::Missing ? "missing"
+                                                           : "unreadable";
+        failed = failed || copy == PhoneCopy::Failed;
+        c.user.endProgress();
+        c.out << CommandTexts::sectionAddress(entry.at) << "\t" << verdict << "\n" << std::flush;
+        requireOutput(c.out);
+    }
+    return failed ? ExitPhoneFailed : ExitSuccess;
+}
+
+} // namespace
+
+int runVerify(CliContext& c) {
+    const fs::path folder = backupFolderArgument(c.line.arguments[0], c.line.command);
+    const CheckedBackup backup = checkBackup(folder);
+    if (sayProblems(c, backup, ""))
+        return ExitPhoneFailed;
+    c.out << printableText(folder.string()) << ": " << sectionCount(backup.sections.size())
+          << ", every file as its manifest says\n";
+    return ExitSuccess;
+}
+
+int runRestore(CliContext& c) {
+    const fs::path folder = backupFolderArgument(c.line.arguments[0], c.line.command);
+    if (c.line.has("--force") && c.line.has("--dry-run"))
+        throw UsageError("--force and --dry-run exclude each other");
+    const CheckedBackup backup = checkBackup(folder);
+    if (sayProblems(c, backup, "; nothing was written"))
+        return ExitFileFailed;
+    if (c.line.has("--dry-run"))
+        return dryRun(c, backup);
+    if (!confirmed(c, backup.sections.size(), folder.string())) {
+        c.user.say("Nothing was written.");
+        return ExitUsage;
+    }
+
+    const PhoneSession session = c.phone();
+    c.user.setQuiet(true);
+    const InterruptDeferral deferral;
+    // A section that already holds the backup's bytes is left alone: a restore onto a phone
+    // that matches writes nothing, and wears no flash.
+    const bool force = c.line.has("--force");
+    std::vector<SectionAddress> restored;
+    std::vector<SectionAddress> matched;
+    const auto addressesOf = [&](const std::vector<std::size_t>& indexes, std::size_t from) {
+        std::vector<SectionAddress> rest;
+        for (std::size_t j = from; j < indexes.size(); ++j)
+            rest.push_back(backup.sections[indexes[j]].first.at);
+        return addressList(rest);
+    };
+    const auto matchedSoFar = [&] {
+        return matched.empty() ? std::string() : "; already matched: " + addressList(matched);
+    };
+    // First what the phone holds of each section, and what the history is to keep of those that
+    // are written: all of it is kept before the first write.
+    std::vector<std::size_t> toWrite;
+    std::vector<OldSection> old;
+    for (std::size_t i = 0; i < backup.sections.size(); ++i) {
+        const auto& [entry, data] = backup.sections[i];
+        if (interruptSignal() != 0)
+            throw StoppedBeforeChange{};
+        if (force && !c.history.keep) {
+            toWrite.push_back(i);
+            continue;
+        }
+        Bytes held;
+        const PhoneCopy copy = comparePhoneCopy(session, entry.at, data, &held);
+        if (!force && copy == PhoneCopy::Same) {
+            matched.push_back(entry.at);
+            continue;
+        }
+        // A section that cannot be read to compare is written all the same (the write is what
+        // may mend it, and the read-back below checks it), unless the history is to keep it.
+        if (copy == PhoneCopy::Failed && c.history.keep) {
+            std::vector<SectionAddress> all;
+            for (const auto& section : backup.sections)
+                all.push_back(section.first.at);
+            sayUnreadForHistory(c, entry.at);
+            c.user.say("zav3ctl: restored: none; not restored: " + addressList(all));
+            return ExitPhoneFailed;
+        }
+        toWrite.push_back(i);
+        old.push_back({entry.at, std::move(held)});
+    }
+    if (const int kept = keepInHistory(c, old); kept != ExitSuccess)
+        return kept;
+
+    for (std::size_t k = 0; k < toWrite.size(); ++k) {
+        const auto& [entry, data] = backup.sections[toWrite[k]];
+        const SectionAddress at = entry.at;
+        if (interruptSignal() != 0) {
+            if (restored.empty())
+                throw StoppedBeforeChange{};
+            c.user.say("zav3ctl: interrupted; restored: " + addressList(restored) + matchedSoFar() +
+                       "; not restored: " + addressesOf(toWrite, k));
+            return interruptedStatus();
+        }
+        c.user.status("Restoring section " + CommandTexts::sectionAddress(at) + "...");
+        const VerifiedWrite written =
+            verifiedWrite(session, at.group, at.slot, data.data(), static_cast<int>(data.size()));
+        if (const auto problem = writeProblem(session, written.sent, at)) {
+            c.user.say("zav3ctl: restoring section " + CommandTexts::sectionAddress(at) +
+                       " failed: " + *problem + "; restored before it: " + addressList(restored) +
+                       matchedSoFar() + "; not restored: " + addressesOf(toWrite, k));
+            return ExitPhoneFailed;
+        }
+        restored.push_back(at);
+    }
+    c.user.say("Restored " + sectionCount(restored.size()) + ", " + std::to_string(matched.size()) +
+               " already matched; restored: " + addressList(restored));
+    return ExitSuccess;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "cli/cli_context.h"
+#include "cli/history/history_journal.h"
+#include "cli/history/history_store.h"
+#include "platform/file_io.h"
+#include "sections/slot_map.h"
+
+#include <optional>
+#include <vector>
+
+// What a command that changes sections keeps first: the bytes each section holds, in the history,
+// before its first change is sent, so that zav3ctl undo can put them back.
+
+// What the section holds now, read whole in a GBP mode period of its own: its bytes (none for an
+// empty or missing section); nothing when it could not be read (after its box).
+std::optional<Bytes> readSectionNow(const PhoneSession& session, SectionAddress at);
+
+// Keeps the sections as entries of the command, when it keeps a history. ExitSuccess, or, after
+// saying why and that nothing was changed, the status to end with (3: the history cannot be
+// written).
+int keepInHistory(CliContext& c, const std::vector<OldSection>& sections);
+
+// For a command that changes one section: reads it and keeps it, when the command keeps a
+// history. ExitSuccess, or the status to end with after saying why nothing was changed (1: the
+// section could not be read).
+int keepSectionBeforeChange(CliContext& c, const PhoneSession& session, SectionAddress at);
+
+// Says that the section could not be read to be kept, so nothing was changed.
+void sayUnreadForHistory(CliContext& c, SectionAddress at);
+
+// Says each damaged line of the journal, which is left out.
+void sayJournalProblems(CliContext& c, const HistoryJournal& journal);
+
+// "the write of 2026-12-12T10:03:04Z": the change an entry was kept for.
+std::string changeOf(const HistoryEntry& entry);

@@ -34,9 +34,7 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/generated/zav3manager.rc PROPERT
 
 # The start-up benchmark's yardstick (tests/bench): a bare Qt window of the main window's shape,
 # built the same way, to time the manager's start under Wine against.
-add_executable(bare_window WIN32 tests/bench/bare_window.cpp src/shell/gui/first_shown_mark.cpp
-                                 src/shell/gui/first_frame.cpp)
-target_include_directories(bare_window PRIVATE src)
+add_executable(bare_window WIN32 tests/bench/bare_window.cpp)
 target_link_libraries(bare_window PRIVATE Qt6::Widgets)
 target_link_options(bare_window PRIVATE -static)
 # Kept out of bin/, which holds what the program has beside it.

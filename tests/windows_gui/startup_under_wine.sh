@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Times the start of Windows programs under Wine: from the launch to the first-shown mark
-# (ZAV3_STARTUP_MARK, src/shell/gui/first_shown_mark.h) on the program's error output, with a
-# wineserver already running, as it is on a desktop where Wine was used before.
+# Times the start of Windows programs under Wine: from the launch to its window on the X server
+# (the manager's main window or the bare window, mapped and named; the programs are not asked to
+# tell), with a wineserver already running, as it is on a desktop where Wine was used before.
 #
 #   startup_under_wine.sh RUNS PROGRAM.exe...
 #
@@ -39,20 +39,26 @@ for program in "$@"; do
   times=()
   # One run first that is not counted: Wine loads its own DLLs from disk the first time.
   for run in $(seq 0 "$runs"); do
-    (cd "$(dirname "$program")" && ZAV3_STARTUP_MARK=1 exec wine "$program") \
-      >"$work/out" 2>"$work/err" &
+    (cd "$(dirname "$program")" && exec wine "$program") >"$work/out" 2>"$work/err" &
     pid=$!
     start=$(now)
     shown=""
-    for _ in $(seq 1 3000); do
-      if grep -q 'zav3-startup-mark: window shown' "$work/err"; then
+    for _ in $(seq 1 1500); do
+      if xdotool search --onlyvisible --name '^(ZAV3 Manager [0-9.]+|Bare window)$' \
+        >/dev/null 2>&1; then
         shown=$(now)
         break
       fi
-      sleep 0.005
+      sleep 0.01
     done
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    # The next run starts on a screen without the last one's window.
+    for _ in $(seq 1 500); do
+      xdotool search --onlyvisible --name '^(ZAV3 Manager [0-9.]+|Bare window)$' \
+        >/dev/null 2>&1 || break
+      sleep 0.01
+    done
     if [ -z "$shown" ]; then
       echo "$(basename "$program"): no window within 15 s" >&2
       cat "$work/err" >&2

@@ -36,9 +36,12 @@ wineserver -p >/dev/null 2>&1
 
 now() { date +%s.%N; }
 for program in "$@"; do
+  program="$(realpath "$program")"
   times=()
   # One run first that is not counted: Wine loads its own DLLs from disk the first time.
   for run in $(seq 0 "$runs"); do
+    : >"$work/out"
+    : >"$work/err"
     (cd "$(dirname "$program")" && ZAV3_STARTUP_MARK=1 exec wine "$program") \
       >"$work/out" 2>"$work/err" &
     pid=$!

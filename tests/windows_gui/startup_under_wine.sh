@@ -36,6 +36,7 @@ wineserver -p >/dev/null 2>&1
 
 now() { date +%s.%N; }
 for program in "$@"; do
+  program="$(realpath "$program")"
   times=()
   # One run first that is not counted: Wine loads its own DLLs from disk the first time.
   for run in $(seq 0 "$runs"); do

@@ -35,7 +35,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 QT_HEADER = re.compile(r"^Q[A-Za-z]*$|^Qt[A-Za-z]*/")
 PROGRAM_WIDE = re.compile(
     r"\b(LinkIdle|FirstBig|BigSlots|FirstSmall|SmallSlots|SectionTable|Form1|PrefForm|"
-    r"ExpertsForm|AboutBox|OKBottomDlg)\b")
+    r"ExpertsForm|AboutBox|OKBottomDlg|ChosenFirmware)\b")
 STRING = re.compile(r'"(?:[^"\\\n]|\\.)*"')
 
 

@@ -49,7 +49,7 @@ GUI_MAY_NOT_INCLUDE = {"cli"}
 ROOMS = {"sections", "transfer", "mod"}
 PROGRAM_WIDE = re.compile(
     r"\b(LinkIdle|FirstBig|BigSlots|FirstSmall|SmallSlots|SectionTable|Form1|PrefForm|"
-    r"ExpertsForm|AboutBox|OKBottomDlg)\b")
+    r"ExpertsForm|AboutBox|OKBottomDlg|ChosenFirmware)\b")
 STRING = re.compile(r'"(?:[^"\\\n]|\\.)*"')
 
 

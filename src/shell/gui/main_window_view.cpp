@@ -23,7 +23,7 @@ ProbeInto TForm1::probeInto(SectionAddress at) {
 }
 
 std::string TForm1::firmwareTarget() const {
-    return ExpertsForm->FWComboBox->currentText().toStdString();
+    return ChosenFirmware.text;
 }
 
 bool TForm1::linkIdle() const {

@@ -16,7 +16,7 @@
   above the platform. The manager's main.cpp is window code.
 - Each subsystem's window code is a room of its own: sections/gui, transfer/gui and mod/gui
   include nothing of shell/gui (the main window) nor of one another's gui/; they reach the window
-  through platform/gui/main_window.h.
+  through shell/main_window.h.
 - A project header is a project header however it is written: "link/phone_link.h" and
   <link/phone_link.h> are both checked; a Qt header is one in either spelling (<QString>,
   <QtWidgets/QWidget>, <qstring.h>).
@@ -49,7 +49,7 @@ GUI_MAY_NOT_INCLUDE = {"cli"}
 ROOMS = {"sections", "transfer", "mod"}
 PROGRAM_WIDE = re.compile(
     r"\b(LinkIdle|FirstBig|BigSlots|FirstSmall|SmallSlots|SectionTable|Form1|PrefForm|"
-    r"ExpertsForm|AboutBox|OKBottomDlg)\b")
+    r"ExpertsForm|AboutBox|OKBottomDlg|ChosenFirmware)\b")
 STRING = re.compile(r'"(?:[^"\\\n]|\\.)*"')
 
 

@@ -56,6 +56,21 @@ TEST_F(Settings, AnUnopenedOptionsDialogSavesTheTargetAsLoaded) {
     }
 }
 
+// The firmware target is a value loaded with the ranges: the conversion and the save read it
+// without the options dialog, which shows it once it has its controls and edits it.
+TEST_F(Settings, TheFirmwareTargetIsAValueTheOptionsDialogShowsAndEdits) {
+    restartWith("[Manager]\nUFIFFW=6\n");
+    EXPECT_EQ(ChosenFirmware.index, 6);
+    EXPECT_EQ(form().firmwareTarget(), FirmwareTargets[6]);
+    EXPECT_FALSE(ExpertsForm.get()->controlsMade());
+    EXPECT_EQ(ExpertsForm->FWComboBox->currentIndex(), 6);
+    ExpertsForm->FWComboBox->setEditText("0x380000 - Z7 4.5.6/4");
+    EXPECT_EQ(form().firmwareTarget(), "0x380000 - Z7 4.5.6/4");
+    ExpertsForm->FWComboBox->setCurrentIndex(2);
+    EXPECT_EQ(form().firmwareTarget(), FirmwareTargets[2]);
+    EXPECT_EQ(ChosenFirmware.index, 2);
+}
+
 TEST_F(Settings, UnreadableValuesGiveTheDefaults) {
     restartWith("[form]\ntop=high\n[manager]\ncom-port=\nbigslots=1.5\n");
     EXPECT_EQ(form().pos(), QPoint(240, 20));

@@ -3,6 +3,7 @@
 
 #include "sections/section_table.h"
 #include "sections/slot_map.h"
+#include "shell/gui/experts_form.h"
 #include "shell/gui/link_idle.h"
 #include "shell/gui/main_form.h"
 #include "shell/gui/manager_windows.h"
@@ -28,6 +29,7 @@ void resetManagerGlobals() {
     BigSlots = DefaultBigSlots;
     FirstSmall = DefaultFirstSmall;
     SmallSlots = DefaultSmallSlots;
+    ChosenFirmware = firmwareItem(0);
     resetSectionTable();
 }
 

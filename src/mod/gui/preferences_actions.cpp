@@ -2,7 +2,7 @@
 #include "mod/gui/pref_form.h"
 #include "mod/preferences_steps.h"
 #include "platform/gui/dialog_service.h"
-#include "platform/gui/main_window.h"
+#include "shell/main_window.h"
 #include "shell/command_texts.h"
 
 #include <QLineEdit>

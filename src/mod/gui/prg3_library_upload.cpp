@@ -4,7 +4,7 @@
 #include "mod/verified_write.h"
 #include "platform/file_io.h"
 #include "platform/gui/dialog_service.h"
-#include "platform/gui/main_window.h"
+#include "shell/main_window.h"
 #include "shell/command_texts.h"
 
 namespace {

@@ -1,19 +1,18 @@
-#include "platform/gui/main_window.h"
+#include "shell/main_window.h"
 #include "sections/gui/section_browser.h"
 #include "sections/gui/watched_sections.h"
 #include "sections/menu_commands.h"
 #include "sections/section_table.h"
 #include "sections/slot_row.h"
 
-void openSectionMenu(MainWindow& window, const QPoint& globalPos) {
+void openSectionMenu(MainWindow& window, ScreenPoint at) {
     // While a command talks to the phone the menu stays closed, so no second command can start.
     if (!window.linkIdle())
         return;
     // The menu acts on the selected row, never on the row under the pointer.
-    const auto at = window.selectedSection();
-    if (!at)
+    const auto section = window.selectedSection();
+    if (!section)
         return;
-    const int row = rowShowing(watchedRanges(), at->group, at->slot);
-    window.showSectionMenu(commandsForEntry(SectionTable[static_cast<std::size_t>(row)]),
-                           globalPos);
+    const int row = rowShowing(watchedRanges(), section->group, section->slot);
+    window.showSectionMenu(commandsForEntry(SectionTable[static_cast<std::size_t>(row)]), at);
 }

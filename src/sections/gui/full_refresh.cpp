@@ -1,5 +1,5 @@
 #include "platform/gui/dialog_service.h"
-#include "platform/gui/main_window.h"
+#include "shell/main_window.h"
 #include "sections/gui/section_browser.h"
 #include "sections/gui/watched_sections.h"
 #include "sections/section_probe.h"

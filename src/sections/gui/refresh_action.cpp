@@ -1,5 +1,5 @@
 #include "link/gbp_mode_period.h"
-#include "platform/gui/main_window.h"
+#include "shell/main_window.h"
 #include "sections/gui/section_browser.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 class MainWindow;
 class QPainter;
-class QPoint;
+struct ScreenPoint;
 class QRect;
 
 // The section browser's window code: Full Refresh, the menu's Refresh, the grid's cells and its
@@ -24,7 +24,7 @@ void refreshSelectedSection(MainWindow& window);
 
 // The grid's context menu for the selected row, with the commands that suit its section; only
 // while no phone command runs.
-void openSectionMenu(MainWindow& window, const QPoint& globalPos);
+void openSectionMenu(MainWindow& window, ScreenPoint at);
 
 // Draws one cell of the grid: the header row, or a slot's place, content and format.
 void drawSectionCell(QPainter& canvas, int col, int row, const QRect& rect);

@@ -7,13 +7,16 @@
 #include "platform/gui/typed_combo.h"
 #include "platform/int_text.h"
 #include "platform/zav_error.h"
+#include "sections/gui/watched_sections.h"
 #include "sections/section_table.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 LazyDialogRef<TExpertsForm> ExpertsForm;
+FirmwareChoice ChosenFirmware = firmwareItem(0);
 
 const char* const TExpertsForm::LastSlotBelowFirstText =
     "The last slot of a range can't be below its first slot!";
@@ -47,6 +50,14 @@ MaskEdit* makeSlotEdit(DialogService& dialogs, QWidget* parent, QRect place) {
     return edit;
 }
 
+// The box shows the choice: its item, or none, and then its text when that is not the item's.
+void showFirmware(QComboBox& box, const FirmwareChoice& choice) {
+    box.setCurrentIndex(choice.index);
+    const QString text = QString::fromStdString(choice.text);
+    if (box.currentText() != text)
+        box.setEditText(text);
+}
+
 QPushButton* makeButton(QWidget* parent, const char* caption, int left) {
     auto* button = new QPushButton(caption, parent);
     button->setGeometry(left, 160, 75, 25);
@@ -73,9 +84,15 @@ void TExpertsForm::makeControls() {
     for (const char* target : FirmwareTargets)
         FWComboBox->addItem(target);
     FWComboBox->setGeometry(8, 24, 233, 21);
-    FWComboBox->setCurrentIndex(-1);
     selectItemOfTypedText(*FWComboBox);
-    FWComboBox->setEditText(FirmwareTargets[0]);
+    showFirmware(*FWComboBox, ChosenFirmware);
+    // The box edits the program-wide choice: whatever changes its item or its text, the user's
+    // typing included (which selects an item with the box's own signals held back).
+    const auto keep = [box = FWComboBox] {
+        ChosenFirmware = {box->currentIndex(), box->currentText().toStdString()};
+    };
+    connect(FWComboBox, &QComboBox::currentIndexChanged, this, keep);
+    connect(FWComboBox->lineEdit(), &QLineEdit::textChanged, this, keep);
 
     // The edits sit in the gaps of the texts, so each line reads as a range: the part after a
     // gap starts just right of the edit in it. A pixel below the dialog's size, each part ends
@@ -103,6 +120,20 @@ void TExpertsForm::makeControls() {
     connect(Button3, &QPushButton::clicked, this, &TExpertsForm::Button3Click);
     connect(Button1, &QPushButton::clicked, this, &TExpertsForm::accept);
     connect(Button2, &QPushButton::clicked, this, &TExpertsForm::reject);
+    showRanges(watchedRanges());
+}
+
+void TExpertsForm::showRanges(const SlotRanges& ranges) {
+    BSME1->setText(QString::number(ranges.firstBig));
+    BSME2->setText(QString::number(ranges.firstBig + ranges.bigSlots - 1));
+    SSME1->setText(QString::number(ranges.firstSmall));
+    SSME2->setText(QString::number(ranges.firstSmall + ranges.smallSlots - 1));
+}
+
+void chooseFirmware(const FirmwareChoice& choice) {
+    ChosenFirmware = choice;
+    if (ExpertsForm.get() && ExpertsForm.get()->controlsMade())
+        showFirmware(*ExpertsForm.get()->FWComboBox, choice);
 }
 
 void TExpertsForm::showEvent(QShowEvent* event) {

@@ -33,6 +33,9 @@ public:
 
     void Button3Click();
 
+    // Shows the slot ranges in the four edits.
+    void showRanges(const SlotRanges& ranges);
+
     // The edits read as numbers (first and last big slot, then first and last small slot);
     // raises "'<text>' is not a valid integer value" at the first edit that holds no number.
     SlotRanges editedRanges() const;
@@ -53,3 +56,11 @@ private:
 };
 
 extern LazyDialogRef<TExpertsForm> ExpertsForm;
+
+// The firmware target the conversion is for: loaded and saved with the slot ranges, shown and
+// edited by the options dialog's FWComboBox (and by the conversion prompt, which borrows it).
+extern FirmwareChoice ChosenFirmware;
+
+// Puts a choice into the program-wide value and, once the options dialog has its controls, into
+// its box.
+void chooseFirmware(const FirmwareChoice& choice);

@@ -23,11 +23,11 @@ void TForm1::DrawGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& 
 
 void TForm1::DrawGrid1MouseUp(Qt::MouseButton button, const QPoint& globalPos) {
     if (button == Qt::RightButton)
-        openSectionMenu(*this, globalPos);
+        openSectionMenu(*this, {globalPos.x(), globalPos.y()});
 }
 
 void TForm1::DrawGrid1MenuKey(const QPoint& globalPos) {
-    openSectionMenu(*this, globalPos);
+    openSectionMenu(*this, {globalPos.x(), globalPos.y()});
 }
 
 QString TForm1::DrawGrid1CellText(int col, int row) const {

@@ -5,10 +5,8 @@
 #include "platform/gui/dialog_service.h"
 #include "platform/gui/form_fonts.h"
 #include "platform/gui/typed_combo.h"
-#include "platform/zav_error.h"
 #include "sections/slot_map.h"
 #include "shell/gui/about_box.h"
-#include "shell/gui/link_idle.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -204,66 +202,6 @@ void TForm1::setStatusText(const std::string& text) {
 
 std::string TForm1::statusText() const {
     return StatusBar->text().toStdString();
-}
-
-void TForm1::runGuarded(const std::function<void()>& handler, ErrorReopensMenu reopens) {
-    // The ports are let go however the handler ends: another program may use them then.
-    struct HandlerScope {
-        TForm1& form;
-        explicit HandlerScope(TForm1& owner) : form(owner) { ++form.handlerDepth_; }
-        ~HandlerScope() {
-            // A failure that left GBP mode for its box and was then caught on the way out has no
-            // box of its own: the phone leaves GBP mode with the handler.
-            form.endGbpModeLeftForBox();
-            if (--form.handlerDepth_ == 0)
-                form.ports_.releaseAll();
-        }
-    } scope(*this);
-    // Nothing may cross the event loop: every error ends here, in the error box.
-    try {
-        handler();
-    } catch (...) {
-        endAfterError(shownErrorText(std::current_exception()), reopens);
-    }
-}
-
-std::optional<std::string> TForm1::holdPort(int port) {
-    return ports_.hold(port, linkRunsUnderWine(link_));
-}
-
-void TForm1::endAfterError(const std::string& text, ErrorReopensMenu reopens) {
-    // A phone command that an error ends had closed the grid's menu: open it again. Handlers
-    // that never talk to the phone leave it as they found it, so that no error of theirs opens
-    // the menu before the first refresh.
-    if (reopens == ErrorReopensMenu::Yes)
-        commandOver();
-    showError(text);
-    endGbpModeLeftForBox();
-}
-
-void TForm1::endGbpModeAfterBox(PhoneLink& link) {
-    gbpModeLeftForBox_ = &link;
-}
-
-void TForm1::endGbpModeLeftForBox() {
-    if (PhoneLink* link = std::exchange(gbpModeLeftForBox_, nullptr))
-        link->EndGBPMode();
-}
-
-void TForm1::showError(const std::string& text) {
-    dialogs_.showMessage(text, ErrorCaption);
-}
-
-void TForm1::commandRunning() {
-    LinkIdle = false;
-}
-
-void TForm1::commandOver() {
-    LinkIdle = true;
-}
-
-void TForm1::message(const std::string& text, const std::string& caption) {
-    dialogs_.showMessage(text, caption);
 }
 
 void TForm1::FormCreate() {

@@ -5,7 +5,7 @@
 #include "link/port_lock.h"
 #include "platform/file_io.h"
 #include "platform/gui/draw_grid.h"
-#include "platform/gui/main_window.h"
+#include "shell/main_window.h"
 #include "sections/section_probe.h"
 
 #include <QMainWindow>
@@ -68,7 +68,7 @@ public:
     bool readsHeaders() const override;
     std::string firmwareTarget() const override;
     bool linkIdle() const override;
-    void showSectionMenu(const SectionCommands& offered, const QPoint& globalPos) override;
+    void showSectionMenu(const SectionCommands& offered, ScreenPoint at) override;
 
     // Whether an error that ends a handler sets LinkIdle again: yes for the phone commands,
     // which clear it while they run.

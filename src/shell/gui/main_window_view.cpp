@@ -23,19 +23,19 @@ ProbeInto TForm1::probeInto(SectionAddress at) {
 }
 
 std::string TForm1::firmwareTarget() const {
-    return ExpertsForm->FWComboBox->currentText().toStdString();
+    return ChosenFirmware.text;
 }
 
 bool TForm1::linkIdle() const {
     return LinkIdle;
 }
 
-void TForm1::showSectionMenu(const SectionCommands& offered, const QPoint& globalPos) {
+void TForm1::showSectionMenu(const SectionCommands& offered, ScreenPoint at) {
     RefreshAction->setEnabled(offered.refresh);
     UploadAction->setEnabled(offered.upload);
     ClearAction->setEnabled(offered.clear);
     DownloadAction->setEnabled(offered.download);
     PlayGIFAction->setEnabled(offered.playGif);
     ConvertAction->setEnabled(offered.convert);
-    PopupMenu1->popup(globalPos);
+    PopupMenu1->popup(QPoint(at.x, at.y));
 }

@@ -39,22 +39,18 @@ void TForm1::LoadSettings() {
     BigSlots = ranges.bigSlots;
     FirstSmall = ranges.firstSmall;
     SmallSlots = ranges.smallSlots;
-    // The options dialog is filled when it makes its controls; nothing reads them before.
-    ExpertsForm.whenMade([target = readFirmwareTargetIndex(file)](TExpertsForm& options) {
-        selectItem(options.FWComboBox, target);
-    });
+    // An index from the file that names no item chooses none.
+    chooseFirmware(firmwareItem(readFirmwareTargetIndex(file)));
 
     FormResize();
     DrawGrid1->setRowCount(gridRowCount(watchedRanges()));
     resetSectionTable();
     repaintGrid();
 
-    ExpertsForm.whenMade([ranges](TExpertsForm& options) {
-        options.BSME1->setText(QString::number(ranges.firstBig));
-        options.BSME2->setText(QString::number(ranges.firstBig + ranges.bigSlots - 1));
-        options.SSME1->setText(QString::number(ranges.firstSmall));
-        options.SSME2->setText(QString::number(ranges.firstSmall + ranges.smallSlots - 1));
-    });
+    // The options dialog shows the ranges when it makes its controls; made already, it shows
+    // them now.
+    if (ExpertsForm.get() && ExpertsForm.get()->controlsMade())
+        ExpertsForm.get()->showRanges(ranges);
 }
 
 void TForm1::SaveSettings() {
@@ -75,5 +71,5 @@ void TForm1::SaveSettings() {
     file.writeInteger(ManagerSection, SettingsKeys::BigSlotsKey, BigSlots);
     file.writeInteger(ManagerSection, SettingsKeys::FirstSmallKey, FirstSmall);
     file.writeInteger(ManagerSection, SettingsKeys::SmallSlotsKey, SmallSlots);
-    file.writeInteger(ManagerSection, FirmwareTarget, ExpertsForm->FWComboBox->currentIndex());
+    file.writeInteger(ManagerSection, FirmwareTarget, ChosenFirmware.index);
 }

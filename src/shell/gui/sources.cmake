@@ -3,6 +3,7 @@ list(APPEND ZAV_GUI_SOURCES
   src/shell/gui/experts_form.cpp
   src/shell/gui/fatal_errors.cpp
   src/shell/gui/first_frame.cpp
+  src/shell/gui/form_commands.cpp
   src/shell/gui/form_handlers.cpp
   src/shell/gui/library_binding.cpp
   src/shell/gui/link_idle.cpp

@@ -1,4 +1,4 @@
-#include "platform/gui/main_window.h"
+#include "shell/main_window.h"
 #include "transfer/gui/transfer_actions.h"
 #include "transfer/section_convert.h"
 

@@ -1,5 +1,5 @@
 #include "platform/gui/dialog_service.h"
-#include "platform/gui/main_window.h"
+#include "shell/main_window.h"
 #include "shell/command_texts.h"
 #include "transfer/gui/transfer_actions.h"
 #include "transfer/section_transfers.h"

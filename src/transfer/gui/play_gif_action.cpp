@@ -1,4 +1,4 @@
-#include "platform/gui/main_window.h"
+#include "shell/main_window.h"
 #include "shell/command_texts.h"
 #include "transfer/gui/picture_viewer.h"
 #include "transfer/gui/transfer_actions.h"

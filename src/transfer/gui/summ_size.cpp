@@ -1,6 +1,6 @@
 #include "link/gbp_mode_period.h"
 #include "platform/gui/dialog_service.h"
-#include "platform/gui/main_window.h"
+#include "shell/main_window.h"
 #include "sections/slot_map.h"
 #include "transfer/gui/transfer_actions.h"
 

@@ -1,5 +1,5 @@
 #include "platform/gui/dialog_service.h"
-#include "platform/gui/main_window.h"
+#include "shell/main_window.h"
 #include "transfer/gui/ok_bottom_dlg.h"
 #include "transfer/gui/transfer_actions.h"
 #include "transfer/program_upload.h"

@@ -4,8 +4,7 @@
 #include "sections/menu_commands.h"
 #include "sections/section_probe.h"
 #include "sections/slot_map.h"
-
-#include <QPoint>
+#include "shell/window_placement.h"
 
 #include <functional>
 #include <optional>
@@ -41,10 +40,10 @@ public:
     // The link and the window as the user of a phone command.
     virtual PhoneSession session() = 0;
 
-    // Whether no phone command runs (LinkIdle): the grid's menu opens only then.
+    // Whether no phone command runs: the grid's menu opens only then.
     virtual bool linkIdle() const = 0;
     // Opens the grid's context menu at the point, with the commands offered enabled.
-    virtual void showSectionMenu(const SectionCommands& offered, const QPoint& globalPos) = 0;
+    virtual void showSectionMenu(const SectionCommands& offered, ScreenPoint at) = 0;
 
 protected:
     ~MainWindow() = default;

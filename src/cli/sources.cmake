@@ -12,6 +12,7 @@ set(ZAV_CLI_SOURCES
   src/cli/printable_text.cpp
   src/cli/settings_warnings.cpp
   src/cli/standard_streams.cpp
+  src/cli/tab_fields.cpp
   src/cli/terminal.cpp
   src/cli/zav3ctl_run.cpp
 )

@@ -3,6 +3,7 @@
 #include "bridge_protocol/bridge_protocol.h"
 #include "cli/number_text.h"
 #include "cli/printable_text.h"
+#include "cli/tab_fields.h"
 #include "cli/commands/section_listing.h"
 #include "shell/command_texts.h"
 
@@ -17,24 +18,6 @@ namespace {
 
 constexpr const char* Header[] = {"# zav3ctl backup: the sections below, each in its file",
                                   "# section\tsize\tsha256\tkind\tcaption"};
-
-std::vector<std::string> fieldsOf(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', from);
-        fields.push_back(line.substr(from, tab - from));
-        if (tab == std::string::npos)
-            return fields;
-        from = tab + 1;
-    }
-}
-
-bool isDigest(const std::string& text) {
-    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
-}
 
 bool isKind(const std::string& text) {
     for (const SectionKind kind :
@@ -110,7 +93,7 @@ std::vector<ManifestEntry> parseManifest(const std::vector<std::string>& lines) 
         const auto refuse = [i](const std::string& why) {
             return ManifestError{"line " + std::to_string(i + 1) + ": " + why};
         };
-        const std::vector<std::string> fields = fieldsOf(line);
+        const std::vector<std::string> fields = tabFields(line);
         if (fields.size() != 5)
             throw refuse("it has " + std::to_string(fields.size()) + " fields, not 5");
         ManifestEntry entry;
@@ -122,7 +105,7 @@ std::vector<ManifestEntry> parseManifest(const std::vector<std::string>& lines) 
         if (!size)
             throw refuse("'" + fields[1] + "' is no section size");
         entry.size = *size;
-        if (!isDigest(fields[2]))
+        if (!isSha256Hex(fields[2]))
             throw refuse("'" + fields[2] + "' is no SHA-256 digest");
         entry.sha256 = fields[2];
         if (!isKind(fields[3]))

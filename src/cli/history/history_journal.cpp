@@ -2,6 +2,7 @@
 
 #include "bridge_protocol/bridge_protocol.h"
 #include "cli/number_text.h"
+#include "cli/tab_fields.h"
 #include "shell/command_texts.h"
 
 #include <algorithm>
@@ -16,24 +17,6 @@ constexpr const char* Header[] = {
 constexpr const char* Commands[] = {"write", "erase", "convert", "restore", "undo"};
 
 constexpr std::int64_t SecondsPerDay = 86400;
-
-std::vector<std::string> fieldsOf(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', from);
-        fields.push_back(line.substr(from, tab - from));
-        if (tab == std::string::npos)
-            return fields;
-        from = tab + 1;
-    }
-}
-
-bool isDigest(const std::string& text) {
-    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
-}
 
 bool digitsAt(const std::string& text, std::size_t at, std::size_t count) {
     if (at + count > text.size())
@@ -94,7 +77,7 @@ UtcParts utcParts(std::int64_t time) {
 
 // Why a line is no entry; nothing when it is one (then `entry` holds it).
 std::optional<std::string> entryProblem(const std::string& line, HistoryEntry& entry) {
-    const std::vector<std::string> fields = fieldsOf(line);
+    const std::vector<std::string> fields = tabFields(line);
     if (fields.size() != 6)
         return "it has " + std::to_string(fields.size()) + " fields, not 6";
     const auto time = parseUtcTime(fields[0]);
@@ -108,7 +91,7 @@ std::optional<std::string> entryProblem(const std::string& line, HistoryEntry& e
     const auto size = decimalIn(fields[3], 0, bridge::MaxTransfer);
     if (!size)
         return "'" + fields[3] + "' is no section size";
-    if (!isDigest(fields[4]))
+    if (!isSha256Hex(fields[4]))
         return "'" + fields[4] + "' is no SHA-256 digest";
     if (!isEntryFileName(fields[5]))
         return "'" + fields[5] + "' is no file of the history";
@@ -197,7 +180,7 @@ bool isEntryFileName(const std::string& name) {
         name.substr(name.size() - 4) != ".bin")
         return false;
     const std::string rest = name.substr(Stamp + 1, name.size() - Stamp - 5);
-    const std::vector<std::string> parts = fieldsOf([&] {
+    const std::vector<std::string> parts = tabFields([&] {
         std::string tabbed = rest;
         std::replace(tabbed.begin(), tabbed.end(), '-', '\t');
         return tabbed;

@@ -2,8 +2,6 @@
 #include "sections/gui/section_browser.h"
 #include "sections/gui/watched_sections.h"
 #include "sections/menu_commands.h"
-#include "sections/section_table.h"
-#include "sections/slot_row.h"
 
 void openSectionMenu(MainWindow& window, ScreenPoint at) {
     // While a command talks to the phone the menu stays closed, so no second command can start.
@@ -13,6 +11,5 @@ void openSectionMenu(MainWindow& window, ScreenPoint at) {
     const auto section = window.selectedSection();
     if (!section)
         return;
-    const int row = rowShowing(watchedRanges(), section->group, section->slot);
-    window.showSectionMenu(commandsForEntry(SectionTable[static_cast<std::size_t>(row)]), at);
+    window.showSectionMenu(commandsForEntry(entryOfSection(*section)), at);
 }

@@ -1,8 +1,8 @@
 #include "platform/gui/dialog_service.h"
-#include "shell/main_window.h"
 #include "sections/gui/section_browser.h"
 #include "sections/gui/watched_sections.h"
 #include "sections/section_probe.h"
+#include "shell/main_window.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ constexpr const char* NoCaption = "";
 void fullRefresh(MainWindow& window) {
     // Also covers ranges without a slot, where no probe runs to set it.
     const CommandScope commandRuns(window);
-    const auto rowEntry = [&window](int group, int slot) -> SectionEntry& {
-        return window.probeInto({group, slot}).entry;
+    const auto rowEntry = [](int group, int slot) -> SectionEntry& {
+        return entryOfSection({group, slot});
     };
     // Each row is shown as soon as it is known.
     if (!probeRanges(window.session(), watchedRanges(), window.readsHeaders(), rowEntry))

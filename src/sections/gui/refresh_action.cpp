@@ -1,6 +1,7 @@
 #include "link/gbp_mode_period.h"
 #include "shell/main_window.h"
 #include "sections/gui/section_browser.h"
+#include "sections/gui/watched_sections.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ void refreshSelectedSection(MainWindow& window) {
         if (!period)
             return;
         // A failed probe has shown its error; the row then keeps what it showed.
-        const ProbeInto into = window.probeInto(at);
+        const ProbeInto into = probeIntoRow(window.readsHeaders(), at);
         probeSection(window.session(), at.group, at.slot, into.readHeader, into.entry);
         period->end();
         window.repaintGrid();

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "sections/section_probe.h"
-#include "sections/slot_map.h"
-
 #include <QString>
-
-#include <optional>
 
 class MainWindow;
 class QPainter;
@@ -34,9 +29,3 @@ QString sectionCellText(int col, int row);
 
 // A program's name can be longer than its column is wide: the whole of it, when cut off.
 QString sectionCutText(int col, int row, int cellWidth);
-
-// The section a grid row shows; nothing for the header row or a row past the watched ranges.
-std::optional<SectionAddress> sectionOfRow(int row);
-
-// A probe of the section into the entry of the row that shows it.
-ProbeInto probeIntoRow(bool readHeader, SectionAddress at);

@@ -7,6 +7,7 @@
 #include "platform/gui/typed_combo.h"
 #include "sections/slot_map.h"
 #include "shell/gui/about_box.h"
+#include "shell/gui/panel_buttons.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,14 +32,6 @@ namespace {
 
 // The space left of the panel's first controls, kept on the right of its last ones as well.
 constexpr int PanelMargin = 8;
-
-QPushButton* makeButton(QWidget* parent, const char* caption, QRect place, bool shown = true) {
-    auto* button = new QPushButton(caption, parent);
-    button->setGeometry(place);
-    button->setAutoDefault(false);
-    button->setVisible(shown);
-    return button;
-}
 
 } // namespace
 
@@ -80,20 +73,12 @@ void TForm1::buildPanel() {
     selectItemOfTypedText(*ComboBox1);
     ComboBox1->setGeometry(8, 8, 81, 21);
 
-    Button7 = makeButton(Panel1, "Options", {91, 4, 105, 25});
-    Button4 = makeButton(Panel1, "SummSize 18", {184, 5, 79, 17}, false);
-    Button6 = makeButton(Panel1, "PRG3 library upload", {200, 4, 113, 25});
-    Button1 = makeButton(Panel1, "Full Refresh", {8, 32, 79, 25});
-    Button3 = makeButton(Panel1, "ZAVx Preferences", {91, 32, 105, 25});
-    Button5 = makeButton(Panel1, "UFIF2 library upload", {200, 32, 113, 25});
+    addButtons(buttonsBeforeCheckBox());
     CheckBox1 = new QCheckBox("Additional info in full refresh", Panel1);
     // Wide enough for its caption in this font; the buttons beside it are never shown.
     CheckBox1->setGeometry(8, 59, std::max(153, CheckBox1->sizeHint().width()), 17);
     CheckBox1->setChecked(true);
-    Button9 = makeButton(Panel1, "U", {157, 60, 20, 17}, false);
-    Button10 = makeButton(Panel1, "C", {178, 60, 20, 17}, false);
-    Button8 = makeButton(Panel1, "Button8", {200, 60, 63, 17}, false);
-    Button2 = makeButton(Panel1, "About", {266, 60, 47, 17});
+    addButtons(buttonsAfterCheckBox());
 
     layout->addWidget(Panel1);
     setCentralWidget(central);
@@ -102,6 +87,20 @@ void TForm1::buildPanel() {
     statusBar()->addWidget(StatusBar, 1);
     statusBar()->setFixedHeight(19);
     statusBar()->setSizeGripEnabled(true);
+}
+
+void TForm1::addButtons(const std::vector<PanelButton>& buttons) {
+    for (const PanelButton& made : buttons) {
+        auto* button = new QPushButton(made.caption, Panel1);
+        button->setGeometry(made.place);
+        button->setAutoDefault(false);
+        button->setVisible(made.shown);
+        if (made.name)
+            this->*made.name = button;
+        connect(button, &QPushButton::clicked, this, [this, &made] {
+            runGuarded([this, &made] { made.click(*this); }, made.reopens);
+        });
+    }
 }
 
 void TForm1::buildGrid() {
@@ -161,23 +160,6 @@ void TForm1::buildMenu() {
 }
 
 void TForm1::connectHandlers() {
-    auto onClick = [this](QPushButton* button, void (TForm1::*handler)(),
-                          ErrorReopensMenu reopens = ErrorReopensMenu::Yes) {
-        connect(button, &QPushButton::clicked, this, [this, handler, reopens] {
-            runGuarded([this, handler] { (this->*handler)(); }, reopens);
-        });
-    };
-    onClick(Button1, &TForm1::Button1Click);
-    onClick(Button2, &TForm1::Button2Click, ErrorReopensMenu::No);
-    onClick(Button3, &TForm1::Button3Click);
-    onClick(Button4, &TForm1::Button4Click);
-    onClick(Button5, &TForm1::Button5Click);
-    onClick(Button6, &TForm1::Button6Click);
-    onClick(Button7, &TForm1::Button7Click, ErrorReopensMenu::No);
-    onClick(Button8, &TForm1::Button8Click, ErrorReopensMenu::No);
-    onClick(Button9, &TForm1::Button9Click);
-    onClick(Button10, &TForm1::ButtonCli, ErrorReopensMenu::No);
-
     auto onTrigger = [this](QAction* action, void (TForm1::*handler)()) {
         connect(action, &QAction::triggered, this,
                 [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); });

@@ -14,8 +14,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class DialogService;
+struct PanelButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -169,6 +171,8 @@ signals:
 
 private:
     void buildPanel();
+    // Makes the buttons in the panel, in the list's order, each with its click.
+    void addButtons(const std::vector<PanelButton>& buttons);
     void buildGrid();
     void buildMenu();
     QSize smallestWholeSize() const;

@@ -1,6 +1,6 @@
 // What the subsystems' window code sees of the main window.
 
-#include "sections/gui/section_browser.h"
+#include "sections/gui/watched_sections.h"
 #include "shell/gui/experts_form.h"
 #include "shell/gui/link_idle.h"
 #include "shell/gui/main_form.h"

@@ -4,11 +4,11 @@
 // exactly the size and SHA-256 the line gives; the state folder's name carries quotes,
 // backslashes, a control character and a bidirectional override through the escaping.
 
+#include "python_json_check.h"
 #include "zav3ctl_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -61,22 +61,6 @@ for number, raw in enumerate(data.split(b"\n")[:-1], 1):
                               obj["size"]))
 )PY";
 
-struct Parsed {
-    int status = -1;
-    std::string lines;
-};
-
-Parsed parseWithPython(const TempFolder& temp, const std::string& output) {
-    writeFileText(temp.path() / "check.py", HistoryChecker);
-    writeFileText(temp.path() / "lines.json", output);
-    const std::string command = "cd '" + temp.path().string() +
-                                "' && timeout 60 '" PYTHON3 "' check.py < lines.json > parsed 2>&1";
-    Parsed parsed;
-    parsed.status = std::system(command.c_str());
-    parsed.lines = readFileText(temp.path() / "parsed");
-    return parsed;
-}
-
 TEST_F(Zav3ctl, HistoryListsNewestFirstAndItsJsonParses) {
     // A quote, a backslash, a tab, ESC and U+202E in the state folder's name.
     const fs::path state = temp.path() / "st\"a\\te\t\x1b\xE2\x80\xAE";
@@ -99,20 +83,18 @@ TEST_F(Zav3ctl, HistoryListsNewestFirstAndItsJsonParses) {
     EXPECT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out.find('\x1b'), std::string::npos) << "escaped as \\u001b";
     EXPECT_EQ(json.out.find("\xE2\x80\xAE"), std::string::npos) << "escaped as \\u202e";
-    const Parsed parsed = parseWithPython(temp, json.out);
+    const Parsed parsed = parseWithPython(temp, HistoryChecker, json.out);
     ASSERT_EQ(parsed.status, 0) << parsed.lines << json.out;
     EXPECT_EQ(parsed.lines, "1 undo 2-12 0\n2 erase 2-12 960\n3 write 18-18 0\n");
 
     // The checker finds faults, so its passing means something.
-    const char* const faults[] = {
-        "{\"number\":1}\n",
-        "{\"number\":1,\"when\":\"2026-12-12T10:03:04Z\",\"command\":\"write\",\"group\":18,"
-        "\"slot\":9,\"size\":1,\"sha256\":\"00\",\"file\":\"/nonexistent\"}\n",
-    };
-    for (const char* fault : faults) {
-        SCOPED_TRACE(fault);
-        EXPECT_NE(parseWithPython(temp, fault).status, 0);
-    }
+    expectCheckerFindsEachFault(
+        temp, HistoryChecker,
+        {
+            "{\"number\":1}\n",
+            "{\"number\":1,\"when\":\"2026-12-12T10:03:04Z\",\"command\":\"write\",\"group\":18,"
+            "\"slot\":9,\"size\":1,\"sha256\":\"00\",\"file\":\"/nonexistent\"}\n",
+        });
 }
 
 } // namespace

@@ -1,11 +1,8 @@
 #include "started_program.h"
 
-#include "temp_folder.h"
-
 #include <cerrno>
 #include <csignal>
 #include <map>
-#include <thread>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -38,19 +35,12 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return result;
 }
 
-int numberOfNextRun() {
-    static int runs = 0;
-    return ++runs;
-}
-
 } // namespace
 
 StartedProgram::StartedProgram(const std::vector<std::string>& command,
                                const std::filesystem::path& folder,
                                const std::vector<std::string>& environment) {
-    const std::string name = "program" + std::to_string(numberOfNextRun());
-    outputFile_ = folder / (name + ".out");
-    errorFile_ = folder / (name + ".err");
+    nameOutputFiles(folder);
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         return;
@@ -83,21 +73,13 @@ StartedProgram::~StartedProgram() {
     }
 }
 
-bool StartedProgram::waitForOutput(const std::string& text, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (started()) {
-        if (output().find(text) != std::string::npos)
-            return true;
-        int status = 0;
-        if (!ended_ && ::waitpid(static_cast<pid_t>(pid_), &status, WNOHANG) == pid_) {
-            ended_ = true;
-            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-        }
-        if (ended_ || std::chrono::steady_clock::now() > deadline)
-            return output().find(text) != std::string::npos;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+bool StartedProgram::endedByNow() {
+    int status = 0;
+    if (!ended_ && ::waitpid(static_cast<pid_t>(pid_), &status, WNOHANG) == pid_) {
+        ended_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     }
-    return false;
+    return ended_;
 }
 
 int StartedProgram::wait() {
@@ -122,14 +104,4 @@ void StartedProgram::closeInput() {
     if (input_ >= 0)
         ::close(input_);
     input_ = -1;
-}
-
-std::string StartedProgram::output() const {
-    std::error_code error;
-    return std::filesystem::exists(outputFile_, error) ? readFileText(outputFile_) : std::string();
-}
-
-std::string StartedProgram::errors() const {
-    std::error_code error;
-    return std::filesystem::exists(errorFile_, error) ? readFileText(errorFile_) : std::string();
 }

@@ -19,29 +19,12 @@ namespace fs = std::filesystem;
 // Reads the lines on standard input; prints, for each object, its number, command, section and
 // size, or the first fault it finds and ends with status 1.
 const char* const HistoryChecker = R"PY(
-import hashlib, json, re, sys
+import hashlib, re
 
 FIELDS = [("number", int), ("when", str), ("command", str), ("group", int), ("slot", int),
           ("size", int), ("sha256", str), ("file", str)]
 
-def fail(number, why):
-    print("line %d: %s" % (number, why))
-    sys.exit(1)
-
-data = sys.stdin.buffer.read()
-if data and not data.endswith(b"\n"):
-    fail(0, "the output does not end with a line end")
-for number, raw in enumerate(data.split(b"\n")[:-1], 1):
-    try:
-        pairs = json.loads(raw.decode("utf-8"), object_pairs_hook=lambda p: p)
-    except ValueError as error:
-        fail(number, "not JSON: %s" % error)
-    if not isinstance(pairs, list) or [k for k, _ in pairs] != [k for k, _ in FIELDS]:
-        fail(number, "fields %r" % (pairs,))
-    obj = dict(pairs)
-    for name, kind in FIELDS:
-        if not isinstance(obj[name], kind) or (kind is int and isinstance(obj[name], bool)):
-            fail(number, "%s is %r" % (name, obj[name]))
+for number, obj in objects(FIELDS, empty_allowed=True):
     if obj["number"] != number:
         fail(number, "numbered %d" % obj["number"])
     if not re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", obj["when"]):

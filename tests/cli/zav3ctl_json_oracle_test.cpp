@@ -15,31 +15,11 @@ namespace {
 // Reads the lines on standard input; prints each object again in Python's own ASCII-only form,
 // or the first fault it finds and ends with status 1.
 const char* const LineChecker = R"PY(
-import json, sys
-
 FIELDS = [("group", int), ("slot", int), ("probed", bool), ("error", (int, type(None))),
           ("kind", str), ("caption", str), ("size", (int, type(None))),
           ("formatWord", (int, type(None))), ("fw", (str, type(None)))]
 
-def fail(number, why):
-    print("line %d: %s" % (number, why))
-    sys.exit(1)
-
-data = sys.stdin.buffer.read()
-if not data.endswith(b"\n"):
-    fail(0, "the output does not end with a line end")
-for number, raw in enumerate(data.split(b"\n")[:-1], 1):
-    try:
-        pairs = json.loads(raw.decode("utf-8"), object_pairs_hook=lambda p: p)
-    except ValueError as error:
-        fail(number, "not JSON: %s" % error)
-    if not isinstance(pairs, list) or [k for k, _ in pairs] != [k for k, _ in FIELDS]:
-        fail(number, "fields %r" % (pairs,))
-    obj = dict(pairs)
-    for name, kinds in FIELDS:
-        value = obj[name]
-        if not isinstance(value, kinds) or (kinds is int and isinstance(value, bool)):
-            fail(number, "%s is %r" % (name, value))
+for number, obj in objects(FIELDS, empty_allowed=False):
     for text in (obj["kind"], obj["caption"], obj["fw"] or ""):
         try:
             text.encode("utf-8")

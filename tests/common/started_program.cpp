@@ -1,31 +1,16 @@
 #include "started_program.h"
 
+#include "link/child_process.h"
+
 #include <cerrno>
 #include <csignal>
-#include <map>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
-
-std::vector<std::string> overlaid(const std::vector<std::string>& settings) {
-    std::map<std::string, std::string> byName;
-    for (char** entry = environ; entry && *entry; ++entry) {
-        const std::string text = *entry;
-        byName[text.substr(0, text.find('='))] = text;
-    }
-    for (const std::string& setting : settings)
-        byName[setting.substr(0, setting.find('='))] = setting;
-    std::vector<std::string> merged;
-    for (const auto& [name, text] : byName)
-        merged.push_back(text);
-    return merged;
-}
 
 std::vector<char*> pointers(std::vector<std::string>& texts) {
     std::vector<char*> result;
@@ -52,7 +37,7 @@ StartedProgram::StartedProgram(const std::vector<std::string>& command,
     posix_spawn_file_actions_addopen(&actions, 2, errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     std::vector<std::string> arguments = command;
-    std::vector<std::string> settings = overlaid(environment);
+    std::vector<std::string> settings = mergedEnvironment(environment);
     std::vector<char*> argv = pointers(arguments);
     std::vector<char*> envp = pointers(settings);
     pid_t child = -1;

@@ -26,15 +26,19 @@ std::string portInUseText(int port, const LockHolder& holder) {
 class DeviceLock {};
 #endif
 
+namespace {
+
+std::string lockPathIn(const std::string& folder, int port) {
+    // Not "COM1.lock": on Windows that name is the serial port itself, whatever follows the dot.
+    return (pathFromText(folder) / ("port-" + comPortName(port) + ".lock")).string();
+}
+
+} // namespace
+
 PortLock::~PortLock() = default;
 
 std::string PortLock::lockPath(int port) {
     return lockPathIn(portLockFolder(), port);
-}
-
-std::string PortLock::lockPathIn(const std::string& folder, int port) {
-    // Not "COM1.lock": on Windows that name is the serial port itself, whatever follows the dot.
-    return (pathFromText(folder) / ("port-" + comPortName(port) + ".lock")).string();
 }
 
 std::unique_ptr<PortLock> PortLock::take(int port, const std::string& program, bool underWine,

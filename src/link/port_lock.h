@@ -43,10 +43,8 @@ public:
                                             const std::string& program, bool underWine,
                                             std::string& refusal);
 
-    // The port's lock file: port-COM1.lock in the folder (this user's port lock folder unless
-    // told).
+    // The port's lock file: port-COM1.lock in this user's port lock folder.
     static std::string lockPath(int port);
-    static std::string lockPathIn(const std::string& folder, int port);
 
 private:
     PortLock() = default;

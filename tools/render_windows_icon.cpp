@@ -7,34 +7,23 @@
 // Sides below 256 are stored as 32-bit bitmaps with an alpha channel, which every Windows shows;
 // 256 as PNG, the only form Windows takes at that size.
 
+#include "icon_drawing.h"
+
 #include <QBuffer>
 #include <QByteArray>
-#include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <string>
 #include <vector>
 
 namespace {
 
-constexpr int SmallestSide = 1;
 constexpr int LargestSide = 256;
 constexpr int FirstPngSide = 256;
 constexpr std::uint32_t BitmapHeaderSize = 40;
 constexpr std::uint32_t IconDirectorySize = 6;
 constexpr std::uint32_t IconEntrySize = 16;
-
-bool readSide(const char* text, int& side) {
-    const std::string_view word(text);
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), side);
-    return error == std::errc() && end == word.data() + word.size() && side >= SmallestSide &&
-           side <= LargestSide;
-}
 
 void put16(QByteArray& out, std::uint32_t value) {
     out.append(static_cast<char>(value & 0xff));
@@ -44,16 +33,6 @@ void put16(QByteArray& out, std::uint32_t value) {
 void put32(QByteArray& out, std::uint32_t value) {
     put16(out, value & 0xffff);
     put16(out, value >> 16);
-}
-
-QImage drawn(QSvgRenderer& picture, int side) {
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter canvas(&image);
-    picture.render(&canvas);
-    canvas.end();
-    // Icons keep straight (not premultiplied) alpha.
-    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 // A bitmap as an icon holds it: the header (its height counts the mask as well), the colour
@@ -102,28 +81,18 @@ QByteArray pngEntry(const QImage& image) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: render_windows_icon PICTURE.svg OUTPUT.ico SIDE...\n");
+    const auto arguments =
+        readIconArguments(argc, argv, "render_windows_icon", "OUTPUT.ico", LargestSide);
+    if (!arguments)
         return 2;
-    }
-    std::vector<int> sides;
-    for (int i = 3; i < argc; ++i) {
-        int side = 0;
-        if (!readSide(argv[i], side)) {
-            std::fprintf(stderr, "render_windows_icon: not a side from %d to %d: %s\n",
-                         SmallestSide, LargestSide, argv[i]);
-            return 2;
-        }
-        sides.push_back(side);
-    }
-    QSvgRenderer picture(QString::fromLocal8Bit(argv[1]));
-    if (!picture.isValid()) {
-        std::fprintf(stderr, "render_windows_icon: cannot read the picture %s\n", argv[1]);
+    QSvgRenderer picture;
+    if (!loadIconPicture(picture, *arguments, "render_windows_icon"))
         return 1;
-    }
+    const std::vector<int>& sides = arguments->sides;
     std::vector<QByteArray> entries;
     for (const int side : sides) {
-        const QImage image = drawn(picture, side);
+        // Icons keep straight (not premultiplied) alpha.
+        const QImage image = drawnIcon(picture, side).convertToFormat(QImage::Format_ARGB32);
         entries.push_back(side >= FirstPngSide ? pngEntry(image) : bitmapEntry(image));
         if (entries.back().isEmpty()) {
             std::fprintf(stderr, "render_windows_icon: cannot encode the %d-pixel size\n", side);
@@ -152,11 +121,11 @@ int main(int argc, char** argv) {
     for (const QByteArray& entry : entries)
         file.append(entry);
 
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    std::ofstream out(arguments->output, std::ios::binary | std::ios::trunc);
     out.write(file.constData(), file.size());
     out.close();
     if (!out) {
-        std::fprintf(stderr, "render_windows_icon: cannot write %s\n", argv[2]);
+        std::fprintf(stderr, "render_windows_icon: cannot write %s\n", arguments->output);
         return 1;
     }
     return 0;

@@ -42,7 +42,7 @@ public:
     // port is another program's or no library can be bound (after saying which, or where it
     // looked). Until the command's first write or erase, a stop that was asked for keeps it from
     // being made and raises StoppedBeforeChange.
-    PhoneSession phone();
+    PhoneSession session();
 
     // Holds the port until the command is over, before anything is bound or sent. Raises
     // PhoneUnavailable when another program holds it (after saying which).

@@ -105,7 +105,7 @@ void CliContext::holdPort(int port) {
     }
 }
 
-PhoneSession CliContext::phone() {
+PhoneSession CliContext::session() {
     if (!bound_) {
         link_.setLog(log);
         holdPort(user.port());

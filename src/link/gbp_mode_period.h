@@ -39,6 +39,9 @@ public:
     GbpModePeriod(const GbpModePeriod&) = delete;
     GbpModePeriod& operator=(const GbpModePeriod&) = delete;
 
+    // The link and the user the period was entered for, for the steps that run inside it.
+    PhoneSession session() const { return {link_, user_}; }
+
     // Ends the period now; the steps after it run outside GBP mode.
     void end() {
         if (open_)

@@ -1,7 +1,6 @@
 #include "link/port_lock.h"
 
 #include "link/wine_com_ports.h"
-#include "platform/lock_places.h"
 #include "platform/path_text.h"
 
 #include <filesystem>
@@ -27,22 +26,36 @@ std::string portInUseText(int port, const LockHolder& holder) {
 class DeviceLock {};
 #endif
 
+namespace {
+
+std::string lockPathIn(const std::string& folder, int port) {
+    // Not "COM1.lock": on Windows that name is the serial port itself, whatever follows the dot.
+    return (pathFromText(folder) / ("port-" + comPortName(port) + ".lock")).string();
+}
+
+} // namespace
+
 PortLock::~PortLock() = default;
 
 std::string PortLock::lockPath(int port) {
-    // Not "COM1.lock": on Windows that name is the serial port itself, whatever follows the dot.
-    return (pathFromText(portLockFolder()) / ("port-" + comPortName(port) + ".lock")).string();
+    return lockPathIn(portLockFolder(), port);
 }
 
 std::unique_ptr<PortLock> PortLock::take(int port, const std::string& program, bool underWine,
                                          std::string& refusal) {
+    return takeIn(userLockFolders(), port, program, underWine, refusal);
+}
+
+std::unique_ptr<PortLock> PortLock::takeIn(const LockFolders& folders, int port,
+                                           const std::string& program, bool underWine,
+                                           std::string& refusal) {
     const LockHolder self{program, currentProcessId()};
     std::string failure;
-    if (!makePrivateFolder(portLockFolder(), failure)) {
+    if (!makePrivateFolder(folders.ports, failure)) {
         refusal = "Cannot lock " + comPortName(port) + ": " + failure;
         return nullptr;
     }
-    LockFile::Attempt portAttempt = LockFile::take(lockPath(port), self);
+    LockFile::Attempt portAttempt = LockFile::take(lockPathIn(folders.ports, port), self);
     if (portAttempt.heldBy) {
         refusal = portInUseText(port, *portAttempt.heldBy);
         return nullptr;
@@ -56,10 +69,9 @@ std::unique_ptr<PortLock> PortLock::take(int port, const std::string& program, b
 #if defined(_WIN32)
     (void)underWine;
 #else
-    const std::string folder = deviceLockFolder();
     const auto device = underWine ? wineComPortDevice(winePrefix(), port) : std::nullopt;
-    if (device && !folder.empty()) {
-        DeviceLock::Attempt deviceAttempt = DeviceLock::take(folder, *device);
+    if (device && !folders.devices.empty()) {
+        DeviceLock::Attempt deviceAttempt = DeviceLock::take(folders.devices, *device);
         if (deviceAttempt.heldBy) {
             refusal = portInUseText(port, *deviceAttempt.heldBy);
             return nullptr;

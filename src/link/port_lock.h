@@ -2,6 +2,7 @@
 
 #include "link/phone_link.h"
 #include "platform/lock_file.h"
+#include "platform/lock_places.h"
 
 #include <map>
 #include <memory>
@@ -30,13 +31,19 @@ public:
     PortLock(const PortLock&) = delete;
     PortLock& operator=(const PortLock&) = delete;
 
-    // Takes the port for the named program; nothing, and in `refusal` the text to show, when
-    // another program holds it or its lock cannot be made. A device lock that cannot be made
-    // (no lock folder, no permission) is left out: the port's own lock still holds.
+    // Takes the port for the named program, its locks in this user's lock folders; nothing,
+    // and in `refusal` the text to show, when another program holds it or its lock cannot be
+    // made. A device lock that cannot be made (no lock folder, no permission) is left out: the
+    // port's own lock still holds.
     static std::unique_ptr<PortLock> take(int port, const std::string& program, bool underWine,
                                           std::string& refusal);
 
-    // The port's lock file: port-COM1.lock in the lock folder.
+    // The same, with its locks in the folders given.
+    static std::unique_ptr<PortLock> takeIn(const LockFolders& folders, int port,
+                                            const std::string& program, bool underWine,
+                                            std::string& refusal);
+
+    // The port's lock file: port-COM1.lock in this user's port lock folder.
     static std::string lockPath(int port);
 
 private:

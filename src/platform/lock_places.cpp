@@ -16,26 +16,18 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-const char* lockFolderOverride() {
-    const char* folder = std::getenv(LockFolderVariable);
-    return folder && folder[0] != '\0' ? folder : nullptr;
+LockFolders userLockFolders() {
+    return {portLockFolder(), deviceLockFolder()};
 }
-
-} // namespace
 
 #if defined(_WIN32)
 
 std::string portLockFolder() {
-    if (const char* folder = lockFolderOverride())
-        return folder;
     return (pathFromText(userDataHome()) / ProgramFolderName).string();
 }
 
 std::string deviceLockFolder() {
-    const char* folder = lockFolderOverride();
-    return folder ? folder : "";
+    return {};
 }
 
 bool makePrivateFolder(const std::string& path, std::string& failure) {
@@ -51,8 +43,6 @@ bool makePrivateFolder(const std::string& path, std::string& failure) {
 #else
 
 std::string portLockFolder() {
-    if (const char* folder = lockFolderOverride())
-        return folder;
     // Both programs must find the same folder, whatever their environments: the runtime
     // folder the system makes at login is the same with and without XDG_RUNTIME_DIR set.
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -69,8 +59,6 @@ std::string portLockFolder() {
 }
 
 std::string deviceLockFolder() {
-    if (const char* folder = lockFolderOverride())
-        return folder;
     for (const char* folder : {"/run/lock", "/var/lock"}) {
         std::error_code error;
         if (fs::is_directory(folder, error))

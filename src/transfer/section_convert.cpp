@@ -44,7 +44,7 @@ ConvertResult convertSection(const PhoneSession& session, SectionAddress at,
                              const ProbeInto& probe, const AcceptRead& accept) {
     ConvertResult done;
     Bytes buffer(ConvertBufferSize);
-    const auto n = readSection(session, at, buffer, [&](std::size_t read) {
+    const auto n = readSectionStartInOwnGbpMode(session, at, buffer, [&](std::size_t read) {
         return fitsConvertBuffer(session, at, read, done.checkedSize);
     });
     if (!n)

@@ -20,8 +20,9 @@ std::optional<std::size_t> readInto(const PhoneSession& session, SectionAddress 
 
 } // namespace
 
-std::optional<std::size_t> readSection(const PhoneSession& session, SectionAddress at,
-                                       Bytes& buffer, const CheckInGbpMode& check) {
+std::optional<std::size_t> readSectionStartInOwnGbpMode(const PhoneSession& session,
+                                                        SectionAddress at, Bytes& buffer,
+                                                        const CheckInGbpMode& check) {
     session.user.status(CommandTexts::DownloadingData);
     auto period = enterGbpMode(session);
     if (!period)

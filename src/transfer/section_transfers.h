@@ -19,14 +19,15 @@
 // ends; given the number of bytes read, it shows its own box and answers false to stop.
 using CheckInGbpMode = std::function<bool(std::size_t n)>;
 
-// The opening of every command that reads a section: status "Downloading data...", GBP mode,
-// the read of the section's start into the whole buffer (its size is the read length), the
-// optional check, the end of GBP mode. Returns how many bytes came, never more than the buffer
-// holds, with the command over for the user. Returns nothing when GBP mode could not be entered,
-// the read failed ("Error reading section G-S" shown) or the check said no; ending the command
-// is then left to the caller.
-std::optional<std::size_t> readSection(const PhoneSession& session, SectionAddress at,
-                                       Bytes& buffer, const CheckInGbpMode& check = {});
+// The opening of every command that reads a section, in a period of GBP mode of its own that it
+// enters and ends: status "Downloading data...", GBP mode, the read of the section's start into
+// the whole buffer (its size is the read length), the optional check, the end of GBP mode. Returns
+// how many bytes came, never more than the buffer holds, with the command over for the user.
+// Returns nothing when GBP mode could not be entered, the read failed ("Error reading section G-S"
+// shown) or the check said no; ending the command is then left to the caller.
+std::optional<std::size_t> readSectionStartInOwnGbpMode(const PhoneSession& session,
+                                                        SectionAddress at, Bytes& buffer,
+                                                        const CheckInGbpMode& check = {});
 
 // What a write and the probe after it did: the write, when it was sent, and the probe's result
 // (the section's size, or a negative link error), when the probe ran.

@@ -4,7 +4,8 @@
 #include "platform/message_captions.h"
 #include "shell/command_texts.h"
 
-WholeSection readWholeSection(const PhoneSession& session, SectionAddress at) {
+WholeSection readWholeSectionDuring(const GbpModePeriod& period, SectionAddress at) {
+    const PhoneSession session = period.session();
     const int size = session.link.GetNVMFileSize(at.group, at.slot);
     if (sizeMeansEmpty(size))
         return {WholeSection::Found::Missing, {}};

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "link/phone_session.h"
+#include "link/gbp_mode_period.h"
 #include "platform/file_io.h"
 #include "sections/slot_map.h"
 
-// A section read whole, at the size the phone reports, inside a GBP mode period the caller
-// holds: for a backup, and for a copy that must not be cut at a transfer buffer's size.
+// A section read whole, at the size the phone reports: for a backup, and for a copy that must
+// not be cut at a transfer buffer's size.
 struct WholeSection {
     enum class Found {
         Bytes,   // the section, every byte of it
@@ -16,4 +16,6 @@ struct WholeSection {
     Bytes bytes;
 };
 
-WholeSection readWholeSection(const PhoneSession& session, SectionAddress at);
+// Reads inside the period of GBP mode the caller holds, which it neither enters nor ends: the
+// caller may read several sections in one period, or ask more of the phone before ending it.
+WholeSection readWholeSectionDuring(const GbpModePeriod& period, SectionAddress at);

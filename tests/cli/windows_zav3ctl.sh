@@ -21,8 +21,12 @@ if [ "$width" = 32 ] && [ "${WINE32:-1}" = 0 ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/locks"
 export WINEDEBUG=-all
+# The port locks are this run's own, so that runs at the same time never meet over COM1: in a
+# runtime folder of its own on Linux; under Wine in the prefix's local application data, which
+# the test shares with no other run at the same time.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -59,17 +63,14 @@ done
 run() {
     local side=$1 name=$2
     shift 2
-    local memory="$work/$side/memory" locks="$work/locks" runner=()
+    local memory="$work/$side/memory" runner=()
     if [ "$side" != linux ]; then
         memory=$(windows_path "$memory")
     fi
     if [[ ${program[$side]} == *.exe ]]; then
         runner=(wine)
-        locks=$(windows_path "$locks")
     fi
-    # The port locks are this run's own, so that runs at the same time never meet over COM1.
-    (cd "$work/$side" && GBP_PHONE_DIR="$memory" ZAV3_LOCK_DIR="$locks" "${runner[@]}" \
-        "${program[$side]}" "$@") \
+    (cd "$work/$side" && GBP_PHONE_DIR="$memory" "${runner[@]}" "${program[$side]}" "$@") \
         >"$work/$side.$name.out" 2>"$work/$side.$name.err" ||
         fail "$side: zav3ctl $* ended with status $?: $(cat "$work/$side.$name.err")"
 }
@@ -92,20 +93,23 @@ done
 # One program at a time, Windows' way: while a slow backup of a zav3ctl.exe holds COM1, a list
 # is refused at once and told which process holds the port; the backup goes on whole.
 side=${sides[-1]}
+appdata=$(wine cmd /c echo %LOCALAPPDATA% | tr -d '\r')
+lock=$(winepath -u "$appdata\\zav3manager\\port-COM1.lock")
+rm -f "$lock"
 echo "speed = 30000" >"$work/$side/memory/phone.cfg"
 (cd "$work/$side" && GBP_PHONE_DIR=$(windows_path "$work/$side/memory") \
-    ZAV3_LOCK_DIR=$(windows_path "$work/locks") wine ./zav3ctl.exe backup slow) \
+    wine ./zav3ctl.exe backup slow) \
     >/dev/null 2>"$work/slow.err" &
 slow=$!
 for _ in $(seq 300); do
-    [ -s "$work/locks/port-COM1.lock" ] && break
+    [ -s "$lock" ] && break
     sleep 0.1
 done
-read -r holder name <"$work/locks/port-COM1.lock" || fail "the slow backup never held COM1"
+read -r holder name <"$lock" || fail "the slow backup never held COM1"
 [ "$name" = zav3ctl ] || fail "the lock names $name, not zav3ctl"
 status=0
 (cd "$work/$side" && GBP_PHONE_DIR=$(windows_path "$work/$side/memory") \
-    ZAV3_LOCK_DIR=$(windows_path "$work/locks") wine ./zav3ctl.exe list) \
+    wine ./zav3ctl.exe list) \
     >"$work/refused.out" 2>"$work/refused.err" || status=$?
 [ "$status" = 1 ] || fail "$side: a list beside the backup ended with status $status"
 [ "$(tr -d '\r' <"$work/refused.err")" = "zav3ctl: COM1 is in use by zav3ctl (process $holder)" ] ||

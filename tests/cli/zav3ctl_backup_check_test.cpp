@@ -16,10 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 using Zav3ctlBackupCheck = Zav3ctl;
 
 TEST_F(Zav3ctlBackupCheck, VerifyAndSha256sumCheckABackupWithoutThePhone) {

@@ -19,10 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using FileBytes = std::vector<std::uint8_t>;
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 // "18-9" as the phone's and a backup's file name, "18-09.bin".
 std::string fileOf(const std::string& address) {
     int group = 0;

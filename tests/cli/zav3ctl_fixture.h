@@ -5,6 +5,7 @@
 // how it ends.
 
 #include "recording_link.h"
+#include "zav3ctl_outcome_checks.h"
 
 #include "cli/zav3ctl_run.h"
 #include "link/phone_link.h"
@@ -17,8 +18,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-using Calls = std::vector<std::string>;
 
 struct Outcome {
     int status = -1;

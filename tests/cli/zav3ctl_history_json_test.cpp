@@ -4,11 +4,11 @@
 // exactly the size and SHA-256 the line gives; the state folder's name carries quotes,
 // backslashes, a control character and a bidirectional override through the escaping.
 
+#include "python_json_check.h"
 #include "zav3ctl_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,29 +19,12 @@ namespace fs = std::filesystem;
 // Reads the lines on standard input; prints, for each object, its number, command, section and
 // size, or the first fault it finds and ends with status 1.
 const char* const HistoryChecker = R"PY(
-import hashlib, json, re, sys
+import hashlib, re
 
 FIELDS = [("number", int), ("when", str), ("command", str), ("group", int), ("slot", int),
           ("size", int), ("sha256", str), ("file", str)]
 
-def fail(number, why):
-    print("line %d: %s" % (number, why))
-    sys.exit(1)
-
-data = sys.stdin.buffer.read()
-if data and not data.endswith(b"\n"):
-    fail(0, "the output does not end with a line end")
-for number, raw in enumerate(data.split(b"\n")[:-1], 1):
-    try:
-        pairs = json.loads(raw.decode("utf-8"), object_pairs_hook=lambda p: p)
-    except ValueError as error:
-        fail(number, "not JSON: %s" % error)
-    if not isinstance(pairs, list) or [k for k, _ in pairs] != [k for k, _ in FIELDS]:
-        fail(number, "fields %r" % (pairs,))
-    obj = dict(pairs)
-    for name, kind in FIELDS:
-        if not isinstance(obj[name], kind) or (kind is int and isinstance(obj[name], bool)):
-            fail(number, "%s is %r" % (name, obj[name]))
+for number, obj in objects(FIELDS, empty_allowed=True):
     if obj["number"] != number:
         fail(number, "numbered %d" % obj["number"])
     if not re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", obj["when"]):
@@ -60,22 +43,6 @@ for number, raw in enumerate(data.split(b"\n")[:-1], 1):
     print("%d %s %d-%d %d" % (obj["number"], obj["command"], obj["group"], obj["slot"],
                               obj["size"]))
 )PY";
-
-struct Parsed {
-    int status = -1;
-    std::string lines;
-};
-
-Parsed parseWithPython(const TempFolder& temp, const std::string& output) {
-    writeFileText(temp.path() / "check.py", HistoryChecker);
-    writeFileText(temp.path() / "lines.json", output);
-    const std::string command = "cd '" + temp.path().string() +
-                                "' && timeout 60 '" PYTHON3 "' check.py < lines.json > parsed 2>&1";
-    Parsed parsed;
-    parsed.status = std::system(command.c_str());
-    parsed.lines = readFileText(temp.path() / "parsed");
-    return parsed;
-}
 
 TEST_F(Zav3ctl, HistoryListsNewestFirstAndItsJsonParses) {
     // A quote, a backslash, a tab, ESC and U+202E in the state folder's name.
@@ -99,20 +66,18 @@ TEST_F(Zav3ctl, HistoryListsNewestFirstAndItsJsonParses) {
     EXPECT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out.find('\x1b'), std::string::npos) << "escaped as \\u001b";
     EXPECT_EQ(json.out.find("\xE2\x80\xAE"), std::string::npos) << "escaped as \\u202e";
-    const Parsed parsed = parseWithPython(temp, json.out);
+    const Parsed parsed = parseWithPython(temp, HistoryChecker, json.out);
     ASSERT_EQ(parsed.status, 0) << parsed.lines << json.out;
     EXPECT_EQ(parsed.lines, "1 undo 2-12 0\n2 erase 2-12 960\n3 write 18-18 0\n");
 
     // The checker finds faults, so its passing means something.
-    const char* const faults[] = {
-        "{\"number\":1}\n",
-        "{\"number\":1,\"when\":\"2026-12-12T10:03:04Z\",\"command\":\"write\",\"group\":18,"
-        "\"slot\":9,\"size\":1,\"sha256\":\"00\",\"file\":\"/nonexistent\"}\n",
-    };
-    for (const char* fault : faults) {
-        SCOPED_TRACE(fault);
-        EXPECT_NE(parseWithPython(temp, fault).status, 0);
-    }
+    expectCheckerFindsEachFault(
+        temp, HistoryChecker,
+        {
+            "{\"number\":1}\n",
+            "{\"number\":1,\"when\":\"2026-12-12T10:03:04Z\",\"command\":\"write\",\"group\":18,"
+            "\"slot\":9,\"size\":1,\"sha256\":\"00\",\"file\":\"/nonexistent\"}\n",
+        });
 }
 
 } // namespace

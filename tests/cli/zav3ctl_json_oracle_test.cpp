@@ -2,12 +2,12 @@
 // every line is one object with the documented fields in order and of the documented types, and
 // names with quotes, backslashes, control characters and Cyrillic come through as they were.
 
+#include "python_json_check.h"
 #include "zav3ctl_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -15,31 +15,11 @@ namespace {
 // Reads the lines on standard input; prints each object again in Python's own ASCII-only form,
 // or the first fault it finds and ends with status 1.
 const char* const LineChecker = R"PY(
-import json, sys
-
 FIELDS = [("group", int), ("slot", int), ("probed", bool), ("error", (int, type(None))),
           ("kind", str), ("caption", str), ("size", (int, type(None))),
           ("formatWord", (int, type(None))), ("fw", (str, type(None)))]
 
-def fail(number, why):
-    print("line %d: %s" % (number, why))
-    sys.exit(1)
-
-data = sys.stdin.buffer.read()
-if not data.endswith(b"\n"):
-    fail(0, "the output does not end with a line end")
-for number, raw in enumerate(data.split(b"\n")[:-1], 1):
-    try:
-        pairs = json.loads(raw.decode("utf-8"), object_pairs_hook=lambda p: p)
-    except ValueError as error:
-        fail(number, "not JSON: %s" % error)
-    if not isinstance(pairs, list) or [k for k, _ in pairs] != [k for k, _ in FIELDS]:
-        fail(number, "fields %r" % (pairs,))
-    obj = dict(pairs)
-    for name, kinds in FIELDS:
-        value = obj[name]
-        if not isinstance(value, kinds) or (kinds is int and isinstance(value, bool)):
-            fail(number, "%s is %r" % (name, value))
+for number, obj in objects(FIELDS, empty_allowed=False):
     for text in (obj["kind"], obj["caption"], obj["fw"] or ""):
         try:
             text.encode("utf-8")
@@ -52,22 +32,6 @@ for number, raw in enumerate(data.split(b"\n")[:-1], 1):
         fail(number, "formatWord and fw on a %s" % obj["kind"])
     print(json.dumps(obj, ensure_ascii=True, separators=(",", ":")))
 )PY";
-
-struct Parsed {
-    int status = -1;
-    std::string lines; // Python's form of each object, or the fault it found
-};
-
-Parsed parseWithPython(const TempFolder& temp, const std::string& output) {
-    writeFileText(temp.path() / "check.py", LineChecker);
-    writeFileText(temp.path() / "lines.json", output);
-    const std::string command = "cd '" + temp.path().string() +
-                                "' && timeout 60 '" PYTHON3 "' check.py < lines.json > parsed 2>&1";
-    Parsed parsed;
-    parsed.status = std::system(command.c_str());
-    parsed.lines = readFileText(temp.path() / "parsed");
-    return parsed;
-}
 
 // A UFIF 2.1 program whose 16-byte name field holds the given Windows-1251 bytes.
 std::vector<std::uint8_t> programNamed(const std::string& name) {
@@ -89,10 +53,6 @@ std::vector<std::uint8_t> ringerNamed(const std::u16string& name) {
     return bytes;
 }
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 TEST_F(Zav3ctl, JsonLinesParseWithTheirNamesIntact) {
     // Quote, backslash, control characters, DEL, Cyrillic "Яж" and 0x98, which has no character.
     writeBytes(memory / "18-11.bin", programNamed("A\"B\\C\x01\t\n\x1F\x7F\xDF\xE6\x98Z"));
@@ -101,7 +61,7 @@ TEST_F(Zav3ctl, JsonLinesParseWithTheirNamesIntact) {
     const Outcome listed = run({"list", "--json"});
     ASSERT_EQ(listed.status, 0) << listed.err;
 
-    const Parsed parsed = parseWithPython(temp, listed.out);
+    const Parsed parsed = parseWithPython(temp, LineChecker, listed.out);
     ASSERT_EQ(parsed.status, 0) << parsed.lines;
     EXPECT_EQ(std::count(parsed.lines.begin(), parsed.lines.end(), '\n'), 21 + 5)
         << "one line for each watched slot";
@@ -128,7 +88,7 @@ TEST_F(Zav3ctl, JsonLinesOfAFailedProbeParse) {
     recording_link::failCallAt(-1);
     EXPECT_EQ(listed.status, 1);
 
-    const Parsed parsed = parseWithPython(temp, listed.out);
+    const Parsed parsed = parseWithPython(temp, LineChecker, listed.out);
     ASSERT_EQ(parsed.status, 0) << parsed.lines;
     EXPECT_TRUE(has(parsed.lines, R"({"group":18,"slot":10,"probed":false,"error":-7,)"
                                   R"("kind":"Failed","caption":"","size":null,)"
@@ -142,19 +102,17 @@ TEST_F(Zav3ctl, JsonLinesOfAFailedProbeParse) {
 
 TEST_F(Zav3ctl, TheJsonCheckerRefusesWhatIsNotJson) {
     // The checker itself finds faults, so its passing above means something.
-    const char* const faults[] = {
-        "{\"group\":18}\n",
-        "{\"group\":18,\"slot\":9,\"probed\":true,\"error\":null,\"kind\":\"Empty\","
-        "\"caption\":\"a\x01\",\"size\":0,\"formatWord\":null,\"fw\":null}\n",
-        "{\"group\":18,\"slot\":9,\"probed\":true,\"error\":null,\"kind\":\"Empty\","
-        "\"caption\":\"\xD0\",\"size\":0,\"formatWord\":null,\"fw\":null}\n",
-        "{\"group\":18,\"slot\":9,\"probed\":1,\"error\":null,\"kind\":\"Empty\","
-        "\"caption\":\"\",\"size\":0,\"formatWord\":null,\"fw\":null}\n",
-    };
-    for (const char* fault : faults) {
-        SCOPED_TRACE(fault);
-        EXPECT_NE(parseWithPython(temp, fault).status, 0);
-    }
+    expectCheckerFindsEachFault(
+        temp, LineChecker,
+        {
+            "{\"group\":18}\n",
+            "{\"group\":18,\"slot\":9,\"probed\":true,\"error\":null,\"kind\":\"Empty\","
+            "\"caption\":\"a\x01\",\"size\":0,\"formatWord\":null,\"fw\":null}\n",
+            "{\"group\":18,\"slot\":9,\"probed\":true,\"error\":null,\"kind\":\"Empty\","
+            "\"caption\":\"\xD0\",\"size\":0,\"formatWord\":null,\"fw\":null}\n",
+            "{\"group\":18,\"slot\":9,\"probed\":1,\"error\":null,\"kind\":\"Empty\","
+            "\"caption\":\"\",\"size\":0,\"formatWord\":null,\"fw\":null}\n",
+        });
 }
 
 } // namespace

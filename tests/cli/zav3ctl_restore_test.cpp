@@ -12,19 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-// The calls that change the phone.
-Calls changes(const Calls& calls) {
-    Calls found;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(found), [](const std::string& c) {
-        return c.rfind("WriteNVMFile", 0) == 0 || c.rfind("ClearNVMFile", 0) == 0;
-    });
-    return found;
-}
-
 class Zav3ctlRestore : public Zav3ctl {
 protected:
     void SetUp() override {

@@ -3,6 +3,7 @@
 // was, the section under way is finished, the phone is never left between an erase and its
 // write-back, and a stopped backup can be run again.
 
+#include "zav3ctl_outcome_checks.h"
 #include "zav3ctl_process.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using zav3ctl_process::Finished;
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 class Zav3ctlSignals : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // reads any more ends the command quietly; a closed output is a failed write, never a file that
 // happened to take its number.
 
+#include "zav3ctl_outcome_checks.h"
 #include "zav3ctl_process.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using zav3ctl_process::Finished;
 using zav3ctl_process::Streams;
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 std::map<std::string, std::vector<std::uint8_t>> filesIn(const fs::path& folder) {
     std::map<std::string, std::vector<std::uint8_t>> files;

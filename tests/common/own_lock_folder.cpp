@@ -1,11 +1,11 @@
-// Compiled into every test program: each keeps the locks of the phone's ports in a folder of
-// its own, which the programs it starts inherit. Tests running at the same time, in this
-// checkout or another, then never meet over a port, and none meets an owner's programs.
+// Compiled into every test program on Linux: each keeps the locks of the phone's ports in a
+// runtime folder of its own, which the programs it starts inherit, as a user's session has its
+// own. Tests running at the same time, in this checkout or another, then never meet over a
+// port, and none meets an owner's programs. (On Windows the port locks are kept with the state,
+// in the local application-data folder that own_state_folder.cpp gives every test program.)
 
-#include "platform/lock_places.h"
 #include "temp_folder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,10 +14,11 @@ namespace {
 class OwnLockFolder {
 public:
     OwnLockFolder() {
-        path_ = makeScratchFolder("zav-test-locks-");
+        // Made for this user alone, as a runtime folder must be.
+        path_ = makeScratchFolder("zav-test-runtime-");
         if (path_.empty())
             return;
-        setEnvironment(LockFolderVariable, path_.c_str());
+        setEnvironment("XDG_RUNTIME_DIR", path_.c_str());
     }
     ~OwnLockFolder() {
         std::error_code ignored;

@@ -1,34 +1,16 @@
 #include "started_program.h"
 
-#include "temp_folder.h"
+#include "link/child_process.h"
 
 #include <cerrno>
 #include <csignal>
-#include <map>
-#include <thread>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
-
-std::vector<std::string> overlaid(const std::vector<std::string>& settings) {
-    std::map<std::string, std::string> byName;
-    for (char** entry = environ; entry && *entry; ++entry) {
-        const std::string text = *entry;
-        byName[text.substr(0, text.find('='))] = text;
-    }
-    for (const std::string& setting : settings)
-        byName[setting.substr(0, setting.find('='))] = setting;
-    std::vector<std::string> merged;
-    for (const auto& [name, text] : byName)
-        merged.push_back(text);
-    return merged;
-}
 
 std::vector<char*> pointers(std::vector<std::string>& texts) {
     std::vector<char*> result;
@@ -38,19 +20,12 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return result;
 }
 
-int numberOfNextRun() {
-    static int runs = 0;
-    return ++runs;
-}
-
 } // namespace
 
 StartedProgram::StartedProgram(const std::vector<std::string>& command,
                                const std::filesystem::path& folder,
                                const std::vector<std::string>& environment) {
-    const std::string name = "program" + std::to_string(numberOfNextRun());
-    outputFile_ = folder / (name + ".out");
-    errorFile_ = folder / (name + ".err");
+    nameOutputFiles(folder);
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         return;
@@ -62,7 +37,7 @@ StartedProgram::StartedProgram(const std::vector<std::string>& command,
     posix_spawn_file_actions_addopen(&actions, 2, errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     std::vector<std::string> arguments = command;
-    std::vector<std::string> settings = overlaid(environment);
+    std::vector<std::string> settings = mergedEnvironment(environment);
     std::vector<char*> argv = pointers(arguments);
     std::vector<char*> envp = pointers(settings);
     pid_t child = -1;
@@ -83,21 +58,13 @@ StartedProgram::~StartedProgram() {
     }
 }
 
-bool StartedProgram::waitForOutput(const std::string& text, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (started()) {
-        if (output().find(text) != std::string::npos)
-            return true;
-        int status = 0;
-        if (!ended_ && ::waitpid(static_cast<pid_t>(pid_), &status, WNOHANG) == pid_) {
-            ended_ = true;
-            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-        }
-        if (ended_ || std::chrono::steady_clock::now() > deadline)
-            return output().find(text) != std::string::npos;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+bool StartedProgram::endedByNow() {
+    int status = 0;
+    if (!ended_ && ::waitpid(static_cast<pid_t>(pid_), &status, WNOHANG) == pid_) {
+        ended_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     }
-    return false;
+    return ended_;
 }
 
 int StartedProgram::wait() {
@@ -122,14 +89,4 @@ void StartedProgram::closeInput() {
     if (input_ >= 0)
         ::close(input_);
     input_ = -1;
-}
-
-std::string StartedProgram::output() const {
-    std::error_code error;
-    return std::filesystem::exists(outputFile_, error) ? readFileText(outputFile_) : std::string();
-}
-
-std::string StartedProgram::errors() const {
-    std::error_code error;
-    return std::filesystem::exists(errorFile_, error) ? readFileText(errorFile_) : std::string();
 }

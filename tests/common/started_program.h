@@ -39,6 +39,11 @@ public:
     std::string errors() const;
 
 private:
+    // Names its output and error files in the folder, apart from every other run's.
+    void nameOutputFiles(const std::filesystem::path& folder);
+    // Whether it has ended, without waiting for it; when it has, its status is taken.
+    bool endedByNow();
+
     long pid_ = -1;
     int input_ = -1;
 #if defined(_WIN32)

@@ -2,12 +2,9 @@
 
 #include "started_program.h"
 
-#include "temp_folder.h"
-
 #include <windows.h>
 
 #include <map>
-#include <thread>
 
 namespace {
 
@@ -60,19 +57,12 @@ HANDLE inheritableFile(const std::filesystem::path& file) {
                        &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-int numberOfNextRun() {
-    static int runs = 0;
-    return ++runs;
-}
-
 } // namespace
 
 StartedProgram::StartedProgram(const std::vector<std::string>& command,
                                const std::filesystem::path& folder,
                                const std::vector<std::string>& environment) {
-    const std::string name = "program" + std::to_string(numberOfNextRun());
-    outputFile_ = folder / (name + ".out");
-    errorFile_ = folder / (name + ".err");
+    nameOutputFiles(folder);
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
@@ -119,18 +109,10 @@ StartedProgram::~StartedProgram() {
         CloseHandle(process_);
 }
 
-bool StartedProgram::waitForOutput(const std::string& text, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (started()) {
-        if (output().find(text) != std::string::npos)
-            return true;
-        if (!ended_ && WaitForSingleObject(process_, 0) == WAIT_OBJECT_0)
-            wait();
-        if (ended_ || std::chrono::steady_clock::now() > deadline)
-            return output().find(text) != std::string::npos;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+bool StartedProgram::endedByNow() {
+    if (!ended_ && WaitForSingleObject(process_, 0) == WAIT_OBJECT_0)
+        wait();
+    return ended_;
 }
 
 int StartedProgram::wait() {
@@ -153,14 +135,4 @@ void StartedProgram::closeInput() {
     if (inputPipe_)
         CloseHandle(inputPipe_);
     inputPipe_ = nullptr;
-}
-
-std::string StartedProgram::output() const {
-    std::error_code error;
-    return std::filesystem::exists(outputFile_, error) ? readFileText(outputFile_) : std::string();
-}
-
-std::string StartedProgram::errors() const {
-    std::error_code error;
-    return std::filesystem::exists(errorFile_, error) ? readFileText(errorFile_) : std::string();
 }

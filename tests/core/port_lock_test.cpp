@@ -129,7 +129,6 @@ TEST(PortLock, AProgramStartedByTheHolderDoesNotKeepItsLock) {
 
 TEST(PortLock, LivesInTheUsersRuntimeFolderClosedToOthers) {
     TempFolder temp;
-    const ScopedEnvironment noOverride(LockFolderVariable, nullptr);
     const ScopedEnvironment runtime("XDG_RUNTIME_DIR", temp.path().c_str());
     EXPECT_EQ(PortLock::lockPath(2), temp.file("zav3manager/port-COM2.lock"));
     std::string refusal;
@@ -146,14 +145,18 @@ TEST(PortLock, LivesInTheUsersRuntimeFolderClosedToOthers) {
     EXPECT_TRUE(fallback == "/run/user/" + user + "/zav3manager" ||
                 fallback == "/tmp/zav3manager-" + user)
         << fallback;
+
+    // A serial device's lock is where every serial program of the machine looks for it.
+    const std::string devices = deviceLockFolder();
+    EXPECT_TRUE(devices == "/run/lock" || devices == "/var/lock" || devices.empty()) << devices;
+    EXPECT_EQ(userLockFolders().devices, devices);
 }
 
 TEST(PortLock, WithoutAFolderForItsLockThePortIsNotTakenAndTheRefusalSaysWhy) {
     TempFolder temp;
     writeFileText(temp.path() / "locks", "");
-    const ScopedEnvironment locks(LockFolderVariable, temp.file("locks").c_str());
     std::string refusal;
-    EXPECT_FALSE(PortLock::take(1, "zav3ctl", false, refusal));
+    EXPECT_FALSE(PortLock::takeIn({temp.file("locks"), ""}, 1, "zav3ctl", false, refusal));
     EXPECT_EQ(refusal, "Cannot lock COM1: " + temp.file("locks") + ": not a folder");
 }
 
@@ -268,11 +271,14 @@ TEST(DeviceLock, AFolderThatTakesNoLockIsAFailureNotARefusal) {
         << attempt.failure;
 }
 
-// A gbp.dll through Wine reaches the port as the serial device the prefix maps it to.
+// A gbp.dll through Wine reaches the port as the serial device the prefix maps it to. The
+// device's lock goes to a folder of the test's own: the device is made up, and its lock must
+// not meet a real one's in the machine's folder.
 class WineMappedPort : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directory(prefix);
+        fs::create_directory(folders.devices);
         writeFileText(prefix / "system.reg",
                       "WINE REGISTRY Version 2\n\n[Software\\\\Wine\\\\Ports] 1700000000\n"
                       "\"COM1\"=\"" +
@@ -283,33 +289,34 @@ protected:
     const fs::path prefix = temp.path() / "prefix";
     const fs::path device = temp.path() / "ttyUSB7";
     const ScopedEnvironment winePrefix{"WINEPREFIX", prefix.c_str()};
+    const LockFolders folders{portLockFolder(), temp.file("device-locks")};
 };
 
 TEST_F(WineMappedPort, TheDeviceIsLockedBesideThePort) {
     std::string refusal;
-    auto held = PortLock::take(1, "zav3ctl", true, refusal);
+    auto held = PortLock::takeIn(folders, 1, "zav3ctl", true, refusal);
     ASSERT_TRUE(held) << refusal;
-    const fs::path deviceLock = fs::path(deviceLockFolder()) / "LCK..ttyUSB7";
+    const fs::path deviceLock = fs::path(folders.devices) / "LCK..ttyUSB7";
     EXPECT_EQ(readFileText(deviceLock), DeviceLock::processText(currentProcessId()));
     held.reset();
     EXPECT_FALSE(fs::exists(deviceLock));
 
     // A library of this system's own opens no device of Wine's.
-    held = PortLock::take(1, "zav3ctl", false, refusal);
+    held = PortLock::takeIn(folders, 1, "zav3ctl", false, refusal);
     ASSERT_TRUE(held) << refusal;
     EXPECT_FALSE(fs::exists(deviceLock));
 }
 
 TEST_F(WineMappedPort, ADeviceInUseByAnotherProgramRefusesThePort) {
-    Holder holder({"device", deviceLockFolder(), device.string()}, temp.path());
+    Holder holder({"device", folders.devices, device.string()}, temp.path());
     ASSERT_TRUE(holder.holds());
     std::string refusal;
-    EXPECT_FALSE(PortLock::take(1, "zav3ctl", true, refusal));
+    EXPECT_FALSE(PortLock::takeIn(folders, 1, "zav3ctl", true, refusal));
     EXPECT_EQ(refusal,
               "COM1 is in use by lock_holder (process " + std::to_string(holder.processId()) + ")");
     // Its port lock went with the refusal.
     holder.kill();
-    EXPECT_TRUE(PortLock::take(1, "zav3ctl", true, refusal)) << refusal;
+    EXPECT_TRUE(PortLock::takeIn(folders, 1, "zav3ctl", true, refusal)) << refusal;
 }
 
 // The window and zav3ctl hold the port through their command user; one that is refused ends

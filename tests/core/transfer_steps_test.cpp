@@ -26,7 +26,7 @@ constexpr SectionAddress Big{18, 9};
 
 const std::string CantInitBox = "ERROR: Can't Init GPB Mode";
 
-// ---- readSection
+// ---- readSectionStartInOwnGbpMode
 
 TEST(TransferReadSection, ReadsTheSectionsStartIntoTheWholeBufferInOnePeriodOfGbpMode) {
     struct Case {
@@ -51,7 +51,7 @@ TEST(TransferReadSection, ReadsTheSectionsStartIntoTheWholeBufferInOnePeriodOfGb
         s.phone.overrides = c.overrides;
         Bytes buffer(100, 0xEE);
 
-        EXPECT_EQ(readSection(s.session, Big, buffer), c.result);
+        EXPECT_EQ(readSectionStartInOwnGbpMode(s.session, Big, buffer), c.result);
 
         EXPECT_EQ(s.phone.calls, inGbpMode({"ReadNVMFile(18,9,100)"}));
         EXPECT_EQ(s.phone.callsOutsideGbpMode, 0);
@@ -77,7 +77,7 @@ TEST(TransferReadSection, TheCheckRunsInsideGbpModeAndMayStopTheCommand) {
         std::optional<std::size_t> checked;
         bool checkedInGbpMode = false;
 
-        const auto n = readSection(s.session, Big, buffer, [&](std::size_t read) {
+        const auto n = readSectionStartInOwnGbpMode(s.session, Big, buffer, [&](std::size_t read) {
             checked = read;
             checkedInGbpMode = s.phone.inGbpMode;
             s.link.GetNVMFileSize(18, 9);
@@ -104,7 +104,8 @@ TEST(TransferReadSection, AFailedReadIsNotChecked) {
     s.phone.overrides = {{"ReadNVMFile(18,9,100)", -7}};
     Bytes buffer(100);
     bool checked = false;
-    EXPECT_EQ(readSection(s.session, Big, buffer, [&](std::size_t) { return checked = true; }),
+    EXPECT_EQ(readSectionStartInOwnGbpMode(s.session, Big, buffer,
+                                           [&](std::size_t) { return checked = true; }),
               std::nullopt);
     EXPECT_FALSE(checked);
 }
@@ -114,7 +115,7 @@ TEST(TransferReadSection, RefusedGbpModeEndsTheCommandWithItsBox) {
     s.phone.initResults = {1};
     s.user.chosenPort = 3;
     Bytes buffer(100);
-    EXPECT_EQ(readSection(s.session, Big, buffer), std::nullopt);
+    EXPECT_EQ(readSectionStartInOwnGbpMode(s.session, Big, buffer), std::nullopt);
     EXPECT_EQ(s.phone.calls, Texts{"InitGBPMode(3)"});
     EXPECT_EQ(s.user.seen, (Texts{"status: Downloading data...", CantInitBox, "over"}));
 }
@@ -287,7 +288,7 @@ TEST(TransferEraseSection, RefusedGbpModeErasesNothing) {
     EXPECT_EQ(s.phone.sections.count({18, 9}), 1u);
 }
 
-// ---- readWholeSection, inside the caller's period of GBP mode
+// ---- readWholeSectionDuring, inside the caller's period of GBP mode
 
 TEST(TransferWholeSectionRead, ReadsExactlyTheSizeThePhoneReports) {
     struct Case {
@@ -348,7 +349,7 @@ TEST(TransferWholeSectionRead, ReadsExactlyTheSizeThePhoneReports) {
         {
             const auto period = enterGbpMode(s.session);
             ASSERT_TRUE(period);
-            whole = readWholeSection(s.session, Big);
+            whole = readWholeSectionDuring(*period, Big);
         }
 
         EXPECT_EQ(whole.found, c.found);

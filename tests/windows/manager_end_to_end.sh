@@ -64,11 +64,13 @@ trap 'fail "line $LINENO: $BASH_COMMAND"' ERR
 windows_path() { echo "Z:${1//\//\\}"; }
 
 # --- the two phones: one demo memory, made once, copied to each side ---
-mkdir -p "$work/home" "$work/locks"
+# The session's own folders: the port locks, too, are this run's alone, in the runtime folder on
+# Linux and in the local application data of the run's own Wine prefix.
+mkdir -p "$work/home"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data
 export XDG_STATE_HOME=$work/home/state XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-GBP_PHONE_DIR="$work/demo" ZAV3_LOCK_DIR="$work/locks" "$linux_bin/zav3ctl" list >/dev/null ||
+GBP_PHONE_DIR="$work/demo" "$linux_bin/zav3ctl" list >/dev/null ||
     fail "zav3ctl could not make the demo phone"
 [ -f "$work/demo/18-09.bin" ] || fail "the demo phone has no section 18-9"
 
@@ -247,17 +249,16 @@ user_path() {
 }
 
 run_session() {
-    local folder=$work/$side phone=$work/$side/phone locks=$work/locks
+    local folder=$work/$side phone=$work/$side/phone
     local command=("$folder/program/zav3manager")
     trace=$work/$side.trace
     if [ "$side" = windows ]; then
         phone=$(windows_path "$phone")
-        locks=$(windows_path "$locks")
         command=(wine "$folder/program/zav3manager.exe")
     fi
     # The user's folder is the current one: Convert leaves its temp.prg there.
     (cd "$folder/user" && exec env -u QT_QPA_PLATFORM ZAV3_TRACE=1 GBP_PHONE_DIR="$phone" \
-        ZAV3_LOCK_DIR="$locks" "${command[@]}") >"$work/$side.stdout" 2>"$trace" &
+        "${command[@]}") >"$work/$side.stdout" 2>"$trace" &
     local manager=$!
     pids+=("$manager")
     local step action arguments

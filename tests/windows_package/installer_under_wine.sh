@@ -52,7 +52,7 @@ finish_if_failed() {
 mkdir -p "$work/home"
 export HOME="$work/home" WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
-unset ZAV3_LOCK_DIR GBP_PHONE_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
+unset GBP_PHONE_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
 # A display number that no other test holds: Xvfb picks a free one and says which.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!

@@ -95,7 +95,7 @@ int runBackup(CliContext& c) {
     const std::vector<SectionAddress> sections = sectionsToSave(c);
     startBackupFolder(folder);
 
-    const PhoneSession session = c.phone();
+    const PhoneSession session = c.session();
     c.user.setQuiet(true);
     const InterruptDeferral deferral;
     auto period = enterGbpMode(session);
@@ -108,7 +108,7 @@ int runBackup(CliContext& c) {
             return interruptedStatus();
         }
         c.user.status("Saving section " + CommandTexts::sectionAddress(at) + "...");
-        const WholeSection section = readWholeSection(session, at);
+        const WholeSection section = readWholeSectionDuring(*period, at);
         if (section.found == WholeSection::Found::Failed) {
             c.user.say(stoppedBackupText(folder, saved.size()));
             return ExitPhoneFailed;

@@ -52,7 +52,7 @@ bool sayProblems(CliContext& c, const CheckedBackup& backup, const std::string& 
 
 // What the phone holds of each section of the backup, compared, changing nothing.
 int dryRun(CliContext& c, const CheckedBackup& backup) {
-    const PhoneSession session = c.phone();
+    const PhoneSession session = c.session();
     c.user.setQuiet(true);
     bool failed = false;
     for (const auto& [entry, data] : backup.sections) {
@@ -95,7 +95,7 @@ int runRestore(CliContext& c) {
         return ExitUsage;
     }
 
-    const PhoneSession session = c.phone();
+    const PhoneSession session = c.session();
     c.user.setQuiet(true);
     const InterruptDeferral deferral;
     // A section that already holds the backup's bytes is left alone: a restore onto a phone

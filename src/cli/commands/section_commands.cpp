@@ -102,9 +102,10 @@ int runList(CliContext& c) {
     const auto entryFor = [&entries](int group, int slot) -> SectionEntry& {
         return entries[{group, slot}];
     };
-    if (!probeRanges(c.phone(), c.ranges, headers, entryFor, [&](int group, int slot, int result) {
-            showUpTo({group, slot}, result);
-        }))
+    if (!probeRanges(c.session(), c.ranges, headers, entryFor,
+                     [&](int group, int slot, int result) {
+                         showUpTo({group, slot}, result);
+                     }))
         return ExitPhoneFailed;
     while (shown < slots.size())
         print({slots[shown++], ListedSlot::State::NotProbed, {}, 0});
@@ -114,12 +115,12 @@ int runList(CliContext& c) {
 int runRead(CliContext& c) {
     const SectionAddress at = parseSectionAddress(c.line.arguments[0]);
     const std::string& file = c.line.arguments[1];
-    const PhoneSession session = c.phone();
+    const PhoneSession session = c.session();
     c.user.status(CommandTexts::DownloadingData);
     auto period = enterGbpMode(session);
     if (!period)
         return ExitPhoneFailed;
-    const WholeSection section = readWholeSection(session, at);
+    const WholeSection section = readWholeSectionDuring(*period, at);
     period->end();
     if (section.found == WholeSection::Found::Missing) {
         c.user.say("zav3ctl: the phone holds no section " + CommandTexts::sectionAddress(at));
@@ -170,7 +171,7 @@ int runWrite(CliContext& c) {
         return convertTo ? ConversionAnswer::Convert : ConversionAnswer::AsIs;
     };
     choices.firmwareTarget = [&target] { return target; };
-    const PhoneSession session = c.phone();
+    const PhoneSession session = c.session();
     const InterruptDeferral deferral;
     if (const int kept = keepSectionBeforeChange(c, session, at); kept != ExitSuccess)
         return kept;
@@ -194,7 +195,7 @@ int runErase(CliContext& c) {
     const SectionAddress at = parseSectionAddress(c.line.arguments[0]);
     SectionEntry entry;
     c.user.resetErrors();
-    const PhoneSession session = c.phone();
+    const PhoneSession session = c.session();
     const InterruptDeferral deferral;
     if (const int kept = keepSectionBeforeChange(c, session, at); kept != ExitSuccess)
         return kept;
@@ -222,7 +223,7 @@ int runConvert(CliContext& c) {
         throw UsageError("the settings choose no firmware target: give one with --target");
     const std::string copy = c.line.value("--copy").value_or(ScratchProgramName);
     const std::string original = copy + ".orig";
-    const PhoneSession session = c.phone();
+    const PhoneSession session = c.session();
     const InterruptDeferral deferral;
     // Success is said below, once the phone's copy has been compared with what was sent.
     c.user.setQuiet(true);

@@ -10,7 +10,7 @@ PhoneCopy comparePhoneCopy(const PhoneSession& session, SectionAddress at, const
     auto period = enterGbpMode(session);
     if (!period)
         return PhoneCopy::Failed;
-    const WholeSection copy = readWholeSection(session, at);
+    const WholeSection copy = readWholeSectionDuring(*period, at);
     if (held)
         *held = copy.bytes;
     switch (copy.found) {

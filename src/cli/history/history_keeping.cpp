@@ -10,7 +10,7 @@ std::optional<Bytes> readSectionNow(const PhoneSession& session, SectionAddress 
     auto period = enterGbpMode(session);
     if (!period)
         return std::nullopt;
-    WholeSection section = readWholeSection(session, at);
+    WholeSection section = readWholeSectionDuring(*period, at);
     switch (section.found) {
     case WholeSection::Found::Bytes:
         return std::move(section.bytes);

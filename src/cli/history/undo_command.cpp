@@ -111,7 +111,7 @@ int runUndo(CliContext& c) {
         return ExitUsage;
     }
 
-    const PhoneSession session = c.phone();
+    const PhoneSession session = c.session();
     c.user.setQuiet(true);
     const InterruptDeferral deferral;
     c.user.status("Reading section " + CommandTexts::sectionAddress(at) + "...");

@@ -10,7 +10,7 @@
 void downloadSelectedSection(MainWindow& window) {
     runOnSelectedSection(window, [&window](SectionAddress at) {
         Bytes buffer(DownloadBufferSize);
-        const auto n = readSection(window.session(), at, buffer);
+        const auto n = readSectionStartInOwnGbpMode(window.session(), at, buffer);
         if (!n)
             return;
         // The phone is free again before the user takes their time over the file name.

@@ -15,7 +15,7 @@ constexpr const char* ScratchGifName = "temp.gif";
 void playSelectedGif(MainWindow& window) {
     runOnSelectedSection(window, [&window](SectionAddress at) {
         Bytes buffer(PlayGifBufferSize);
-        const auto n = readSection(window.session(), at, buffer);
+        const auto n = readSectionStartInOwnGbpMode(window.session(), at, buffer);
         if (!n)
             return;
         window.setStatusText(CommandTexts::Downloaded);

@@ -91,7 +91,8 @@ TEST(DialogPlace, NoDialogWithoutItsWindow) {
          [](DialogPlace<SmallDialog>& place, QWidget&) {
              auto window = std::make_unique<QWidget>();
              QWidget* owner = window.get();
-             place.makeWith(*owner, [owner] { return std::make_unique<SmallDialog>(owner, false); });
+             place.makeWith(*owner,
+                            [owner] { return std::make_unique<SmallDialog>(owner, false); });
              place.get();
              window.reset();
          }},

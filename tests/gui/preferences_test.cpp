@@ -237,7 +237,8 @@ TEST_F(Preferences, AnEditThatIsNoNumberStopsTheUpdateBeforeThePhone) {
              PrefForm().ssEdit->setText("s");
          },
          "ERROR: 'g' is not a valid integer value"},
-        {"empty slot", [] { PrefForm().ssEdit->clear(); }, "ERROR: '' is not a valid integer value"},
+        {"empty slot", [] { PrefForm().ssEdit->clear(); },
+         "ERROR: '' is not a valid integer value"},
         {"ticked autorun slot",
          [] {
              PrefForm().ACheckBox->setChecked(true);
@@ -338,8 +339,8 @@ TEST_F(Preferences, TheDialogAndItsButtons) {
         QPushButton* button;
         int result;
     };
-    for (const Case c :
-         {Case{PrefForm().Button1, QDialog::Accepted}, Case{PrefForm().Button2, QDialog::Rejected}}) {
+    for (const Case c : {Case{PrefForm().Button1, QDialog::Accepted},
+                         Case{PrefForm().Button2, QDialog::Rejected}}) {
         PrefForm().setResult(-1);
         PrefForm().show();
         c.button->click();

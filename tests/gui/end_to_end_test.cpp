@@ -312,7 +312,7 @@ TEST_P(EndToEnd, AUfif20ProgramUploadsConvertedOrAsItIs) {
             m.form->DownloadAction->setEnabled(true);
             m.form->DownloadAction->trigger();
             m.dialogs.modalScripts.push_back([&c](QDialog&) {
-                ExpertsForm->FWComboBox->setCurrentIndex(0);
+                ExpertsForm().FWComboBox->setCurrentIndex(0);
                 return c.answer;
             });
             m.form->DrawGrid1->selectGridRow(10); // 18-18, empty in the demo
@@ -333,7 +333,7 @@ TEST_P(EndToEnd, ConvertRewritesADemoProgramAsUfif21) {
     check([](ManagerRun& m) {
         m.form->Button1->click();
         const auto original = readBytes(m.memory / "18-09.bin");
-        ExpertsForm->FWComboBox->setCurrentIndex(0);
+        ExpertsForm().FWComboBox->setCurrentIndex(0);
         m.form->DrawGrid1->selectGridRow(1); // 18-9, "Hello UFIF 2.0"
         m.form->ClearAction->setEnabled(true);
         m.form->ConvertAction->setEnabled(true);

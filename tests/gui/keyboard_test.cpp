@@ -176,7 +176,7 @@ TEST_F(OptionsKeyboard, EnterInTheFirmwareBoxPressesOkToo) {
         EXPECT_FALSE(f.isVisible());
         return f.result();
     });
-    EXPECT_EQ(ExpertsForm->FWComboBox->currentIndex(), 6) << "kept by OK";
+    EXPECT_EQ(ExpertsForm().FWComboBox->currentIndex(), 6) << "kept by OK";
 }
 
 TEST_F(OptionsKeyboard, TabRunsTopToBottomAlsoAfterThePromptBorrowedTheFirmwareBox) {
@@ -191,8 +191,8 @@ TEST_F(OptionsKeyboard, TabRunsTopToBottomAlsoAfterThePromptBorrowedTheFirmwareB
         return static_cast<int>(QDialog::Rejected);
     };
     runOptions(check);
-    OKBottomDlg->show();
-    OKBottomDlg->hide();
+    OKBottomDlg().show();
+    OKBottomDlg().hide();
     runOptions(check);
 }
 

@@ -68,7 +68,7 @@ TEST_F(Options, OkAppliesTheRangesAndTheTarget) {
     const std::string saved = readFileText(settingsPath);
     EXPECT_NE(saved.find("FirstBig=5\r\nBigSlots=3\r\n"), std::string::npos);
     EXPECT_NE(saved.find("UFIFFW=6"), std::string::npos);
-    EXPECT_EQ(ExpertsForm->BSME2->text().toStdString(), "7");
+    EXPECT_EQ(ExpertsForm().BSME2->text().toStdString(), "7");
 }
 
 TEST_F(Options, ASaveThatFailsAfterOkLeavesTheGridOnTheFilesRanges) {
@@ -105,8 +105,8 @@ TEST_F(Options, CancelUndoesEverythingButStillEmptiesTheGrid) {
     });
     EXPECT_EQ(FirstBig, 9);
     EXPECT_EQ(BigSlots, 21);
-    EXPECT_EQ(ExpertsForm->FWComboBox->currentIndex(), 0);
-    EXPECT_EQ(ExpertsForm->BSME1->text().toStdString(), "9");
+    EXPECT_EQ(ExpertsForm().FWComboBox->currentIndex(), 0);
+    EXPECT_EQ(ExpertsForm().BSME1->text().toStdString(), "9");
     EXPECT_EQ(SectionTable[1].kind, SectionKind::Empty);
     EXPECT_EQ(SectionTable[1].caption, "");
 }
@@ -222,7 +222,7 @@ TEST_F(Options, AnUnwritableSettingsFileIsReportedOnceAndNoDialogOpens) {
     EXPECT_EQ(dialogs.messages,
               (std::vector<ShownMessage>{{"Unable to write to " + settingsPath, "ERROR"}}));
     EXPECT_TRUE(dialogs.modalTitles.empty());
-    EXPECT_FALSE(ExpertsForm->isVisible());
+    EXPECT_FALSE(ExpertsForm().isVisible());
 }
 
 } // namespace

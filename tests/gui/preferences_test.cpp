@@ -40,14 +40,14 @@ void PrintTo(const Shown& s, std::ostream* os) {
 
 Shown shownByDialog() {
     // The autorun edits count as shown only while the box is ticked and they are on screen.
-    const bool editsShown = PrefForm->AsEdit->isVisible() && PrefForm->AssEdit->isVisible();
-    EXPECT_EQ(editsShown, PrefForm->ACheckBox->isChecked());
-    return {PrefForm->sEdit->text().toStdString(),
-            PrefForm->ssEdit->text().toStdString(),
-            PrefForm->RG1->itemIndex(),
-            PrefForm->ACheckBox->isChecked(),
-            PrefForm->AsEdit->text().toStdString(),
-            PrefForm->AssEdit->text().toStdString()};
+    const bool editsShown = PrefForm().AsEdit->isVisible() && PrefForm().AssEdit->isVisible();
+    EXPECT_EQ(editsShown, PrefForm().ACheckBox->isChecked());
+    return {PrefForm().sEdit->text().toStdString(),
+            PrefForm().ssEdit->text().toStdString(),
+            PrefForm().RG1->itemIndex(),
+            PrefForm().ACheckBox->isChecked(),
+            PrefForm().AsEdit->text().toStdString(),
+            PrefForm().AssEdit->text().toStdString()};
 }
 
 // Opens the dialog with "ZAVx Preferences"; the script looks at it or changes it while it is
@@ -172,38 +172,38 @@ TEST_F(Preferences, UpdateWritesTheWholeRecordFromTheDialog) {
         {"hex and leading zero",
          {},
          [&] {
-             type(PrefForm->sEdit, "0x11");
-             type(PrefForm->ssEdit, "011");
+             type(PrefForm().sEdit, "0x11");
+             type(PrefForm().ssEdit, "011");
          },
          StoredPreferences{3, 11, 17}.bytes()},
         {"low 8 bits of what was typed",
          {},
          [&] {
-             type(PrefForm->sEdit, "300");
-             type(PrefForm->ssEdit, "-1");
-             PrefForm->ACheckBox->setChecked(true);
-             type(PrefForm->AsEdit, " $12");
-             type(PrefForm->AssEdit, "+266");
+             type(PrefForm().sEdit, "300");
+             type(PrefForm().ssEdit, "-1");
+             PrefForm().ACheckBox->setChecked(true);
+             type(PrefForm().AsEdit, " $12");
+             type(PrefForm().AssEdit, "+266");
          },
          StoredPreferences{3, 255, 44, 10, 18}.bytes()},
         {"ticking autorun writes the edits it shows",
          {},
-         [] { PrefForm->ACheckBox->setChecked(true); },
+         [] { PrefForm().ACheckBox->setChecked(true); },
          StoredPreferences{3, 17, 2, 9, 18}.bytes()},
         {"unticking autorun writes it off",
          {3, 17, 2, 11, 18},
-         [] { PrefForm->ACheckBox->setChecked(false); },
+         [] { PrefForm().ACheckBox->setChecked(false); },
          StoredPreferences{3, 17, 2}.bytes()},
         {"a chosen mode wins over the one read",
          {1, 17, 2},
-         [] { PrefForm->RG1->item(2)->click(); },
+         [] { PrefForm().RG1->item(2)->click(); },
          StoredPreferences{255, 17, 2}.bytes()},
         // Unticked, the autorun edits are not read at all.
         {"hidden autorun edits are not numbers",
          {},
          [&] {
-             type(PrefForm->AsEdit, "zz");
-             type(PrefForm->AssEdit, "");
+             type(PrefForm().AsEdit, "zz");
+             type(PrefForm().AssEdit, "");
          },
          StoredPreferences{}.bytes()},
     };
@@ -233,15 +233,16 @@ TEST_F(Preferences, AnEditThatIsNoNumberStopsTheUpdateBeforeThePhone) {
         // The group edit is read first.
         {"both library edits",
          [] {
-             PrefForm->sEdit->setText("g");
-             PrefForm->ssEdit->setText("s");
+             PrefForm().sEdit->setText("g");
+             PrefForm().ssEdit->setText("s");
          },
          "ERROR: 'g' is not a valid integer value"},
-        {"empty slot", [] { PrefForm->ssEdit->clear(); }, "ERROR: '' is not a valid integer value"},
+        {"empty slot", [] { PrefForm().ssEdit->clear(); },
+         "ERROR: '' is not a valid integer value"},
         {"ticked autorun slot",
          [] {
-             PrefForm->ACheckBox->setChecked(true);
-             PrefForm->AssEdit->setText("9 ");
+             PrefForm().ACheckBox->setChecked(true);
+             PrefForm().AssEdit->setText("9 ");
          },
          "ERROR: '9 ' is not a valid integer value"},
     };
@@ -315,42 +316,42 @@ TEST_F(Preferences, WhatARecordLeavesOpenKeepsWhatTheDialogHeld) {
 
 TEST_F(Preferences, EnterInAnEditWritesNothing) {
     int closes = 0;
-    QObject::connect(PrefForm, &QDialog::finished, [&closes] { ++closes; });
-    PrefForm->show(); // a shown dialog picks its default button (and reads the record)
+    QObject::connect(&PrefForm(), &QDialog::finished, [&closes] { ++closes; });
+    PrefForm().show(); // a shown dialog picks its default button (and reads the record)
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(PrefForm->ssEdit, &enter);
+    QApplication::sendEvent(PrefForm().ssEdit, &enter);
     EXPECT_EQ(closes, 0);
-    PrefForm->hide();
+    PrefForm().hide();
     EXPECT_TRUE(phone.writes.empty());
 }
 
 TEST_F(Preferences, TheDialogAndItsButtons) {
-    EXPECT_EQ(PrefForm->windowTitle().toStdString(), "ZAV Mod Parameters");
-    EXPECT_EQ(PrefForm->size(), QSize(253, 179));
-    EXPECT_EQ(PrefForm->Button1->text().toStdString(), "Update");
-    EXPECT_EQ(PrefForm->Button2->text().toStdString(), "Cancel");
-    EXPECT_EQ(PrefForm->RG1->title().toStdString(), "Menu show mode");
-    EXPECT_EQ(PrefForm->RG1->itemIndex(), -1);
-    EXPECT_FALSE(PrefForm->ACheckBox->isChecked());
+    EXPECT_EQ(PrefForm().windowTitle().toStdString(), "ZAV Mod Parameters");
+    EXPECT_EQ(PrefForm().size(), QSize(253, 179));
+    EXPECT_EQ(PrefForm().Button1->text().toStdString(), "Update");
+    EXPECT_EQ(PrefForm().Button2->text().toStdString(), "Cancel");
+    EXPECT_EQ(PrefForm().RG1->title().toStdString(), "Menu show mode");
+    EXPECT_EQ(PrefForm().RG1->itemIndex(), -1);
+    EXPECT_FALSE(PrefForm().ACheckBox->isChecked());
 
     // The buttons close the dialog with the result "ZAVx Preferences" acts on.
     struct Case {
         QPushButton* button;
         int result;
     };
-    for (const Case c :
-         {Case{PrefForm->Button1, QDialog::Accepted}, Case{PrefForm->Button2, QDialog::Rejected}}) {
-        PrefForm->setResult(-1);
-        PrefForm->show();
+    for (const Case c : {Case{PrefForm().Button1, QDialog::Accepted},
+                         Case{PrefForm().Button2, QDialog::Rejected}}) {
+        PrefForm().setResult(-1);
+        PrefForm().show();
         c.button->click();
-        EXPECT_EQ(PrefForm->result(), c.result);
-        EXPECT_FALSE(PrefForm->isVisible());
+        EXPECT_EQ(PrefForm().result(), c.result);
+        EXPECT_FALSE(PrefForm().isVisible());
     }
 }
 
 TEST_F(Preferences, EveryControlFitsTheDialogAndNoneOverlaps) {
-    PrefForm->ACheckBox->setChecked(true); // the autorun edits shown
-    const QWidget* const parents[] = {PrefForm, PrefForm->GroupBox1};
+    PrefForm().ACheckBox->setChecked(true); // the autorun edits shown
+    const QWidget* const parents[] = {&PrefForm(), PrefForm().GroupBox1};
     for (const QWidget* parent : parents) {
         const auto children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         for (const QWidget* child : children) {
@@ -364,7 +365,7 @@ TEST_F(Preferences, EveryControlFitsTheDialogAndNoneOverlaps) {
         }
     }
     // Texts are shown whole: a wrapped note within its height, the rest within their width.
-    for (const QLabel* label : PrefForm->findChildren<QLabel*>()) {
+    for (const QLabel* label : PrefForm().findChildren<QLabel*>()) {
         SCOPED_TRACE(label->text().toStdString());
         if (label->wordWrap()) {
             EXPECT_LE(label->heightForWidth(label->width()), label->height());
@@ -373,8 +374,8 @@ TEST_F(Preferences, EveryControlFitsTheDialogAndNoneOverlaps) {
         }
     }
     // The widest value a record byte shows as.
-    const QFontMetrics metrics(PrefForm->sEdit->font());
-    for (const QLineEdit* edit : PrefForm->findChildren<QLineEdit*>())
+    const QFontMetrics metrics(PrefForm().sEdit->font());
+    for (const QLineEdit* edit : PrefForm().findChildren<QLineEdit*>())
         EXPECT_LE(metrics.horizontalAdvance("-128"), edit->width() - 8);
 }
 

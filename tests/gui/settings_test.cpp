@@ -34,22 +34,22 @@ TEST_F(Settings, ValuesAreAppliedAsRead) {
     EXPECT_EQ(form().DrawGrid1->rowCount(), 6);
     EXPECT_EQ(addressForRow(watchedRanges(), 1), (SectionAddress{18, 5}));
     EXPECT_EQ(addressForRow(watchedRanges(), 4), (SectionAddress{2, 11}));
-    EXPECT_EQ(ExpertsForm->FWComboBox->currentIndex(), 6);
-    EXPECT_EQ(ExpertsForm->BSME1->text().toStdString(), "5");
-    EXPECT_EQ(ExpertsForm->BSME2->text().toStdString(), "7");
-    EXPECT_EQ(ExpertsForm->SSME1->text().toStdString(), "11");
-    EXPECT_EQ(ExpertsForm->SSME2->text().toStdString(), "12");
+    EXPECT_EQ(ExpertsForm().FWComboBox->currentIndex(), 6);
+    EXPECT_EQ(ExpertsForm().BSME1->text().toStdString(), "5");
+    EXPECT_EQ(ExpertsForm().BSME2->text().toStdString(), "7");
+    EXPECT_EQ(ExpertsForm().SSME1->text().toStdString(), "11");
+    EXPECT_EQ(ExpertsForm().SSME2->text().toStdString(), "12");
 }
 
-// The options dialog makes its controls only when first used; closing without ever opening it
-// still saves the firmware target that was loaded, an unknown one as none.
+// The options dialog is made only when first needed; closing without ever opening it still saves
+// the firmware target that was loaded, an unknown one as none.
 TEST_F(Settings, AnUnopenedOptionsDialogSavesTheTargetAsLoaded) {
     const std::pair<const char*, const char*> cases[] = {{"6", "UFIFFW=6\r\n"},
                                                          {"9", "UFIFFW=-1\r\n"}};
     for (const auto& [stored, saved] : cases) {
         SCOPED_TRACE(stored);
         restartWith(std::string("[Manager]\nUFIFFW=") + stored + "\n");
-        ASSERT_FALSE(ExpertsForm.get()->controlsMade());
+        ASSERT_TRUE(form().findChildren<TExpertsForm*>().isEmpty());
         form().close();
         EXPECT_NE(readFileText(settingsPath).find(saved), std::string::npos)
             << readFileText(settingsPath);
@@ -57,16 +57,16 @@ TEST_F(Settings, AnUnopenedOptionsDialogSavesTheTargetAsLoaded) {
 }
 
 // The firmware target is a value loaded with the ranges: the conversion and the save read it
-// without the options dialog, which shows it once it has its controls and edits it.
+// without the options dialog, which shows it once made and edits it.
 TEST_F(Settings, TheFirmwareTargetIsAValueTheOptionsDialogShowsAndEdits) {
     restartWith("[Manager]\nUFIFFW=6\n");
     EXPECT_EQ(ChosenFirmware.index, 6);
     EXPECT_EQ(form().firmwareTarget(), FirmwareTargets[6]);
-    EXPECT_FALSE(ExpertsForm.get()->controlsMade());
-    EXPECT_EQ(ExpertsForm->FWComboBox->currentIndex(), 6);
-    ExpertsForm->FWComboBox->setEditText("0x380000 - Z7 4.5.6/4");
+    EXPECT_TRUE(form().findChildren<TExpertsForm*>().isEmpty());
+    EXPECT_EQ(ExpertsForm().FWComboBox->currentIndex(), 6);
+    ExpertsForm().FWComboBox->setEditText("0x380000 - Z7 4.5.6/4");
     EXPECT_EQ(form().firmwareTarget(), "0x380000 - Z7 4.5.6/4");
-    ExpertsForm->FWComboBox->setCurrentIndex(2);
+    ExpertsForm().FWComboBox->setCurrentIndex(2);
     EXPECT_EQ(form().firmwareTarget(), FirmwareTargets[2]);
     EXPECT_EQ(ChosenFirmware.index, 2);
 }
@@ -108,13 +108,13 @@ TEST_F(Settings, TypedTextsSelectTheirItemOrNone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.port);
         typeInto(*form().ComboBox1, c.port);
-        typeInto(*ExpertsForm->FWComboBox, c.target);
+        typeInto(*ExpertsForm().FWComboBox, c.target);
         EXPECT_EQ(form().ComboBox1->currentText().toStdString(), c.shownPort);
         EXPECT_EQ(form().selectedPort(), c.portIndex + 1);
         EXPECT_EQ(form().ComboBox1->count(), 4) << "nothing typed joins the list";
-        EXPECT_EQ(ExpertsForm->FWComboBox->currentText().toStdString(), c.shownTarget);
-        EXPECT_EQ(ExpertsForm->FWComboBox->currentIndex(), c.targetIndex);
-        EXPECT_EQ(ExpertsForm->FWComboBox->count(), 7);
+        EXPECT_EQ(ExpertsForm().FWComboBox->currentText().toStdString(), c.shownTarget);
+        EXPECT_EQ(ExpertsForm().FWComboBox->currentIndex(), c.targetIndex);
+        EXPECT_EQ(ExpertsForm().FWComboBox->count(), 7);
         form().SaveSettings();
         const std::string saved = readFileText(settingsPath);
         EXPECT_NE(saved.find("COM-Port=" + std::to_string(c.portIndex) + "\r\n"),
@@ -128,7 +128,7 @@ TEST_F(Settings, ItemsOutsideTheListsSelectNothing) {
     restartWith("[Manager]\nCOM-Port=7\nUFIFFW=-1\n");
     EXPECT_EQ(form().ComboBox1->currentIndex(), -1);
     EXPECT_EQ(form().selectedPort(), 0);
-    EXPECT_EQ(ExpertsForm->FWComboBox->currentIndex(), -1);
+    EXPECT_EQ(ExpertsForm().FWComboBox->currentIndex(), -1);
     form().close();
     const std::string saved = readFileText(settingsPath);
     EXPECT_NE(saved.find("COM-Port=-1\r\n"), std::string::npos);
@@ -170,14 +170,14 @@ TEST_F(Settings, SavedPlacementAndChoicesComeBack) {
     form().move(300, 40);
     form().resize(360, 500);
     form().ComboBox1->setCurrentIndex(3);
-    ExpertsForm->FWComboBox->setCurrentIndex(4);
+    ExpertsForm().FWComboBox->setCurrentIndex(4);
     form().close();
     stopManager();
     startManager();
     EXPECT_EQ(form().pos(), QPoint(300, 40));
     EXPECT_EQ(form().size(), QSize(360, 500));
     EXPECT_EQ(form().selectedPort(), 4);
-    EXPECT_EQ(ExpertsForm->FWComboBox->currentIndex(), 4);
+    EXPECT_EQ(ExpertsForm().FWComboBox->currentIndex(), 4);
 }
 
 TEST_F(Settings, APlaceOffEveryScreenComesBackOntoOne) {

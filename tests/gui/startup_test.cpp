@@ -27,7 +27,9 @@
 #include <QWindow>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -77,7 +79,7 @@ TEST_F(StartUp, DefaultsWithoutASettingsFile) {
     EXPECT_EQ(form().pos(), QPoint(240, 20));
     EXPECT_EQ(form().size(), QSize(330, 420));
     EXPECT_EQ(form().ComboBox1->currentIndex(), 0);
-    EXPECT_EQ(ExpertsForm->FWComboBox->currentIndex(), 0);
+    EXPECT_EQ(ExpertsForm().FWComboBox->currentIndex(), 0);
     EXPECT_EQ(form().DrawGrid1->rowCount(), 27);
     EXPECT_EQ(addressForRow(watchedRanges(), 1), (SectionAddress{18, 9}));
     EXPECT_EQ(addressForRow(watchedRanges(), 26), (SectionAddress{2, 14}));
@@ -165,34 +167,59 @@ TEST_F(StartUp, AboutIsModalAndChangesNothing) {
     });
     form().Button2->click();
     EXPECT_EQ(dialogs.modalTitles, std::vector<std::string>{"About"});
-    EXPECT_FALSE(AboutBox->isVisible());
+    EXPECT_FALSE(AboutBox().isVisible());
     EXPECT_TRUE(phone.calls.empty());
     EXPECT_TRUE(statuses.empty());
 }
 
-// The dialogs exist from the start, hidden, but make their controls only when first used:
-// reached through their names, or shown however they are shown. What the settings put into the
-// options dialog at start-up reaches its controls once they are made.
-TEST_F(StartUp, DialogsMakeTheirControlsOnFirstUse) {
-    const LazyDialog* const dialogs[] = {AboutBox.get(), PrefForm.get(), ExpertsForm.get(),
-                                         OKBottomDlg.get()};
-    for (const LazyDialog* dialog : dialogs) {
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->parentWidget(), &form());
-        EXPECT_FALSE(dialog->isVisible());
-        EXPECT_FALSE(dialog->controlsMade()) << dialog->windowTitle().toStdString();
-        EXPECT_TRUE(dialog->findChildren<QWidget*>().isEmpty());
+// No dialog is made at start-up. Each is made the first time it is needed, whole, as a hidden
+// child of the main window, and the same one comes back after. What the settings put into the
+// options dialog at start-up it shows when made.
+TEST_F(StartUp, DialogsAreMadeWholeOnFirstUseAndOnlyOnce) {
+    const auto madeDialogs = [this] {
+        return form().findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    EXPECT_TRUE(madeDialogs().isEmpty());
+    struct Case {
+        const char* title;
+        std::function<QDialog&()> dialog;
+    };
+    const Case cases[] = {{"About", [] { return std::ref<QDialog>(AboutBox()); }},
+                          {"ZAV Mod Parameters", [] { return std::ref<QDialog>(PrefForm()); }},
+                          {"Manager options", [] { return std::ref<QDialog>(ExpertsForm()); }},
+                          {"Dialog", [] { return std::ref<QDialog>(OKBottomDlg()); }}};
+    QList<QDialog*> made;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        QDialog& dialog = c.dialog();
+        made.push_back(&dialog);
+        EXPECT_EQ(&c.dialog(), &dialog);
+        EXPECT_EQ(madeDialogs(), made) << "made once, and only when asked for";
+        EXPECT_EQ(dialog.windowTitle(), c.title);
+        EXPECT_EQ(dialog.parentWidget(), &form());
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(dialog.findChildren<QPushButton*>().isEmpty()) << "made with its controls";
     }
-    EXPECT_EQ(AboutBox->OKButton->text(), "OK");
-    EXPECT_EQ(PrefForm->sEdit->text(), "02");
-    EXPECT_EQ(ExpertsForm->BSME2->text(), "29");
-    EXPECT_EQ(ExpertsForm->SSME1->text(), "10");
-    EXPECT_EQ(ExpertsForm->FWComboBox->currentIndex(), 0);
-    EXPECT_FALSE(OKBottomDlg.get()->controlsMade());
-    OKBottomDlg.get()->setVisible(true);
-    EXPECT_TRUE(OKBottomDlg.get()->controlsMade());
-    EXPECT_TRUE(OKBottomDlg.get()->OKBtn->isVisible()) << "made before it showed, so shown with it";
-    OKBottomDlg.get()->setVisible(false);
+    EXPECT_EQ(AboutBox().OKButton->text(), "OK");
+    EXPECT_EQ(PrefForm().sEdit->text(), "02");
+    EXPECT_EQ(ExpertsForm().BSME2->text(), "29");
+    EXPECT_EQ(ExpertsForm().SSME1->text(), "10");
+    EXPECT_EQ(ExpertsForm().FWComboBox->currentIndex(), 0);
+    OKBottomDlg().setVisible(true);
+    EXPECT_TRUE(OKBottomDlg().OKBtn->isVisible());
+    OKBottomDlg().setVisible(false);
+}
+
+// The dialogs go with the window that owns them, and their names with them: a setting loaded
+// afterwards reaches no destroyed dialog, and asking for a dialog with no window refuses.
+TEST_F(StartUp, NoDialogIsNamedOnceItsWindowHasGone) {
+    ExpertsForm();
+    stopManager();
+    EXPECT_EQ(ExpertsFormPlace.ifMade(), nullptr);
+    chooseFirmware(firmwareItem(3));
+    EXPECT_EQ(ChosenFirmware.index, 3);
+    EXPECT_THROW(ExpertsForm(), std::logic_error);
+    EXPECT_THROW(AboutBox(), std::logic_error);
 }
 
 TEST_F(StartUp, ClosingWithoutASettingsFileWritesAllTenKeysInOrder) {

@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(Convert, RewritesTheSectionAsUfif21AndKeepsACopy) {
-    ExpertsForm->FWComboBox->setCurrentIndex(0); // "0x370000 - J7/70 3.10/4"
+    ExpertsForm().FWComboBox->setCurrentIndex(0); // "0x370000 - J7/70 3.10/4"
     const Bytes original = elfProgram(Ufif20Word);
     phone.put(18, 9, original);
     showProgramInRow(1, Ufif20Word, static_cast<std::int32_t>(original.size()));
@@ -209,7 +209,7 @@ TEST_F(Convert, AnUnreadableFirmwareBaseChangesNothing) {
         phone.calls.clear();
         statuses.clear();
         dialogs.messages.clear();
-        ExpertsForm->FWComboBox->setEditText(c.target);
+        ExpertsForm().FWComboBox->setEditText(c.target);
         phone.put(18, 9, ufifProgram(Ufif20Word));
 
         convert();

@@ -144,7 +144,7 @@ TEST_F(Upload, OnlyTheExactUfif20WordBringsThePrompt) {
 
 TEST_F(Upload, YesConvertsForTheFirmwarePickedInThePrompt) {
     answerPrompt(TOKBottomDlg::ModalYes, [] {
-        ExpertsForm->FWComboBox->setCurrentIndex(6); // "0x37BDD8 - Z7 4.5.6/4"
+        ExpertsForm().FWComboBox->setCurrentIndex(6); // "0x37BDD8 - Z7 4.5.6/4"
     });
     upload(ufifProgram(Ufif20Word));
 
@@ -167,17 +167,17 @@ TEST_F(Upload, NoSendsUnchangedAndStillKeepsTheFirmwarePicked) {
     QWidget* parentWhileShown = nullptr;
     QPoint placeWhileShown;
     answerPrompt(TOKBottomDlg::ModalNo, [&] {
-        QComboBox* box = ExpertsForm->FWComboBox;
+        QComboBox* box = ExpertsForm().FWComboBox;
         parentWhileShown = box->parentWidget();
         placeWhileShown = box->pos();
         box->setCurrentIndex(4);
     });
     upload(elfProgram(Ufif20Word));
 
-    EXPECT_EQ(parentWhileShown, OKBottomDlg.get());
+    EXPECT_EQ(parentWhileShown, &OKBottomDlg());
     EXPECT_EQ(placeWhileShown, QPoint(16, 107));
-    EXPECT_EQ(ExpertsForm->FWComboBox->parentWidget(), ExpertsForm);
-    EXPECT_EQ(ExpertsForm->FWComboBox->pos(), QPoint(8, 24));
+    EXPECT_EQ(ExpertsForm().FWComboBox->parentWidget(), &ExpertsForm());
+    EXPECT_EQ(ExpertsForm().FWComboBox->pos(), QPoint(8, 24));
     EXPECT_EQ(phone.writes, std::vector<Bytes>{elfProgram(Ufif20Word)});
     EXPECT_NE(readFileText(settingsPath).find("UFIFFW=4\r\n"), std::string::npos);
     EXPECT_EQ(statuses, (Texts{"Uploading data...", "Refreshing section 18-9...", "Uploaded!"}));
@@ -186,7 +186,7 @@ TEST_F(Upload, NoSendsUnchangedAndStillKeepsTheFirmwarePicked) {
 TEST_F(Upload, CancelSendsNothingAndFreesTheMenu) {
     const SectionEntry before{SectionKind::Program, "Old", Ufif21Word, 300};
     SectionTable[1] = before;
-    answerPrompt(TOKBottomDlg::ModalCancel, [] { ExpertsForm->FWComboBox->setCurrentIndex(2); });
+    answerPrompt(TOKBottomDlg::ModalCancel, [] { ExpertsForm().FWComboBox->setCurrentIndex(2); });
     upload(ufifProgram(Ufif20Word));
 
     EXPECT_TRUE(phone.calls.empty());
@@ -195,7 +195,7 @@ TEST_F(Upload, CancelSendsNothingAndFreesTheMenu) {
     EXPECT_EQ(SectionTable[1].caption, before.caption);
     EXPECT_EQ(SectionTable[1].size, before.size);
     EXPECT_TRUE(LinkIdle) << "the context menu opens again";
-    EXPECT_EQ(ExpertsForm->FWComboBox->parentWidget(), ExpertsForm);
+    EXPECT_EQ(ExpertsForm().FWComboBox->parentWidget(), &ExpertsForm());
     EXPECT_NE(readFileText(settingsPath).find("UFIFFW=2\r\n"), std::string::npos);
 }
 
@@ -282,7 +282,7 @@ TEST_F(Upload, AFileThatCannotBeOpenedSendsNothing) {
 
 TEST_F(Upload, AnUnreadableFirmwareBaseSendsNothing) {
     answerPrompt(TOKBottomDlg::ModalYes,
-                 [] { ExpertsForm->FWComboBox->setEditText("0x37BDDG - Z7 4.5.6/4"); });
+                 [] { ExpertsForm().FWComboBox->setEditText("0x37BDDG - Z7 4.5.6/4"); });
     upload(ufifProgram(Ufif20Word));
     EXPECT_EQ(dialogs.messages, (Messages{{"'0x37BDDG' is not a valid integer value", "ERROR"}}));
     EXPECT_TRUE(phone.calls.empty());
@@ -305,7 +305,7 @@ TEST_F(Upload, ASettingsFileThatCannotBeWrittenDoesNotStopTheUpload) {
 using ConversionPrompt = TransferFixture;
 
 TEST_F(ConversionPrompt, EachButtonGivesItsAnswerAndTheBoxGoesBack) {
-    TOKBottomDlg& prompt = *OKBottomDlg;
+    TOKBottomDlg& prompt = OKBottomDlg();
     struct Case {
         std::function<void()> answer;
         int result;
@@ -319,19 +319,19 @@ TEST_F(ConversionPrompt, EachButtonGivesItsAnswerAndTheBoxGoesBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
         prompt.show();
-        EXPECT_EQ(ExpertsForm->FWComboBox->parentWidget(), &prompt);
-        EXPECT_TRUE(ExpertsForm->FWComboBox->isVisible());
+        EXPECT_EQ(ExpertsForm().FWComboBox->parentWidget(), &prompt);
+        EXPECT_TRUE(ExpertsForm().FWComboBox->isVisible());
         c.answer();
         EXPECT_EQ(prompt.result(), c.result);
         EXPECT_FALSE(prompt.isVisible());
-        EXPECT_EQ(ExpertsForm->FWComboBox->parentWidget(), ExpertsForm);
-        EXPECT_EQ(ExpertsForm->FWComboBox->geometry(), QRect(8, 24, 233, 21));
+        EXPECT_EQ(ExpertsForm().FWComboBox->parentWidget(), &ExpertsForm());
+        EXPECT_EQ(ExpertsForm().FWComboBox->geometry(), QRect(8, 24, 233, 21));
     }
     EXPECT_TRUE(fs::exists(settingsPath));
 }
 
 TEST_F(ConversionPrompt, LayoutAndTexts) {
-    const TOKBottomDlg& prompt = *OKBottomDlg;
+    const TOKBottomDlg& prompt = OKBottomDlg();
     EXPECT_EQ(prompt.windowTitle(), "Dialog");
     EXPECT_EQ(prompt.size(), QSize(313, 244));
     EXPECT_EQ(prompt.StaticText3->text(), "Please read this text!!!");

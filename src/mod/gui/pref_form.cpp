@@ -16,7 +16,7 @@
 #include <iterator>
 #include <string>
 
-LazyDialogRef<TPrefForm> PrefForm;
+DialogPlace<TPrefForm> PrefFormPlace;
 
 namespace {
 
@@ -39,14 +39,11 @@ std::int32_t editNumber(const QLineEdit* edit) {
 
 } // namespace
 
-TPrefForm::TPrefForm(QWidget* parent) : LazyDialog(parent) {
-    PrefForm = this;
+TPrefForm::TPrefForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle("ZAV Mod Parameters");
     setFont(formFont());
     setFixedSize(253, 179);
-}
 
-void TPrefForm::makeControls() {
     Label1 = new QLabel("UFIF2-Library section:", this);
     Label1->setGeometry(8, 12, 112, 13);
     sEdit = makeEdit(this, "02", {120, 8, EditWidth, 21});

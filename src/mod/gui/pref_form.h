@@ -1,7 +1,9 @@
 #pragma once
 
 #include "mod/preferences_record.h"
-#include "platform/gui/lazy_dialog.h"
+#include "platform/gui/dialog_place.h"
+
+#include <QDialog>
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +17,7 @@ class RadioGroup;
 
 // "ZAV Mod Parameters": the mod's preferences record, read from the phone each time the dialog
 // opens and written back by "Update".
-class TPrefForm : public LazyDialog {
+class TPrefForm : public QDialog {
     Q_OBJECT
 public:
     explicit TPrefForm(QWidget* parent);
@@ -50,7 +52,6 @@ public:
     PreferencesInput preferencesInput() const;
 
 protected:
-    void makeControls() override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -60,4 +61,9 @@ private:
     std::uint8_t lastReadMenuByte_ = NoMenuModeByte;
 };
 
-extern LazyDialogRef<TPrefForm> PrefForm;
+// The program's preferences dialog: made when first asked for, owned by the main window, which
+// says how it is made.
+extern DialogPlace<TPrefForm> PrefFormPlace;
+inline TPrefForm& PrefForm() {
+    return PrefFormPlace.get();
+}

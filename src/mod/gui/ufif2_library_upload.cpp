@@ -22,8 +22,8 @@ constexpr std::size_t Ufif2LibraryLimit = 21504;
 // The section named by the preferences just read. An edit left empty because the record could
 // not be read stops the command here, before anything is asked.
 SectionAddress librarySectionFromPreferences() {
-    const int slot = parseIntText(PrefForm->ssEdit->text().toStdString());
-    const int group = parseIntText(PrefForm->sEdit->text().toStdString());
+    const int slot = parseIntText(PrefForm().ssEdit->text().toStdString());
+    const int group = parseIntText(PrefForm().sEdit->text().toStdString());
     return {group, slot};
 }
 

@@ -6,16 +6,13 @@
 #include <QLabel>
 #include <QPushButton>
 
-LazyDialogRef<TAboutBox> AboutBox;
+DialogPlace<TAboutBox> AboutBoxPlace;
 
-TAboutBox::TAboutBox(QWidget* parent) : LazyDialog(parent) {
-    AboutBox = this;
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setWindowTitle("About");
     setFont(formFont());
     setFixedSize(298, 213);
-}
 
-void TAboutBox::makeControls() {
     auto* panel = new QFrame(this);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setGeometry(8, 8, 281, 161);

@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-LazyDialogRef<TExpertsForm> ExpertsForm;
+DialogPlace<TExpertsForm> ExpertsFormPlace;
 FirmwareChoice ChosenFirmware = firmwareItem(0);
 
 const char* const TExpertsForm::LastSlotBelowFirstText =
@@ -69,14 +69,11 @@ QPushButton* makeButton(QWidget* parent, const char* caption, int left) {
 } // namespace
 
 TExpertsForm::TExpertsForm(DialogService& dialogs, QWidget* parent)
-    : LazyDialog(parent), dialogs_(dialogs) {
-    ExpertsForm = this;
+    : QDialog(parent), dialogs_(dialogs) {
     setWindowTitle("Manager options");
     setFont(formFont());
     setFixedSize(257, 220);
-}
 
-void TExpertsForm::makeControls() {
     Label1 =
         makeStaticText(this, "Address and FW version for UFIF2.1 conversion:", {8, 11, 240, 13});
     FWComboBox = new QComboBox(this);
@@ -132,8 +129,8 @@ void TExpertsForm::showRanges(const SlotRanges& ranges) {
 
 void chooseFirmware(const FirmwareChoice& choice) {
     ChosenFirmware = choice;
-    if (ExpertsForm.get() && ExpertsForm.get()->controlsMade())
-        showFirmware(*ExpertsForm.get()->FWComboBox, choice);
+    if (TExpertsForm* form = ExpertsFormPlace.ifMade())
+        showFirmware(*form->FWComboBox, choice);
 }
 
 void TExpertsForm::showEvent(QShowEvent* event) {

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "platform/gui/lazy_dialog.h"
+#include "platform/gui/dialog_place.h"
 #include "sections/slot_map.h"
 #include "transfer/firmware_targets.h"
+
+#include <QDialog>
 
 #include <cstdint>
 
@@ -13,7 +15,7 @@ class QLabel;
 class QPushButton;
 
 // "Manager options": the slot ranges of the grid and the firmware target of the conversion.
-class TExpertsForm : public LazyDialog {
+class TExpertsForm : public QDialog {
     Q_OBJECT
 public:
     TExpertsForm(DialogService& dialogs, QWidget* parent);
@@ -44,7 +46,6 @@ public:
     void accept() override;
 
 protected:
-    void makeControls() override;
     void showEvent(QShowEvent* event) override;
 
 public:
@@ -55,12 +56,17 @@ private:
     DialogService& dialogs_;
 };
 
-extern LazyDialogRef<TExpertsForm> ExpertsForm;
+// The program's options dialog: made when first asked for, owned by the main window, which says
+// how it is made.
+extern DialogPlace<TExpertsForm> ExpertsFormPlace;
+inline TExpertsForm& ExpertsForm() {
+    return ExpertsFormPlace.get();
+}
 
 // The firmware target the conversion is for: loaded and saved with the slot ranges, shown and
 // edited by the options dialog's FWComboBox (and by the conversion prompt, which borrows it).
 extern FirmwareChoice ChosenFirmware;
 
-// Puts a choice into the program-wide value and, once the options dialog has its controls, into
-// its box.
+// Puts a choice into the program-wide value and, once the options dialog has been made, into its
+// box.
 void chooseFirmware(const FirmwareChoice& choice);

@@ -211,7 +211,7 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::Button2Click() {
-    dialogs_.execModal(*AboutBox);
+    dialogs_.execModal(AboutBox());
 }
 
 void TForm1::showEvent(QShowEvent* event) {

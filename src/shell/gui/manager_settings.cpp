@@ -47,10 +47,9 @@ void TForm1::LoadSettings() {
     resetSectionTable();
     repaintGrid();
 
-    // The options dialog shows the ranges when it makes its controls; made already, it shows
-    // them now.
-    if (ExpertsForm.get() && ExpertsForm.get()->controlsMade())
-        ExpertsForm.get()->showRanges(ranges);
+    // The options dialog shows the ranges when it is made; made already, it shows them now.
+    if (TExpertsForm* options = ExpertsFormPlace.ifMade())
+        options->showRanges(ranges);
 }
 
 void TForm1::SaveSettings() {

@@ -14,23 +14,31 @@ std::unique_ptr<TForm1> createManagerWindows(DialogService& dialogs, TForm1::Lin
     auto form = std::make_unique<TForm1>(dialogs, std::move(bindLink), settingsPath);
     if (!form->linkBound())
         return nullptr;
-    // Owned by the main window, so they go when it goes.
+    // Each dialog is made the first time it is needed, as a child of the main window, so it goes
+    // when the window goes.
     TForm1* window = form.get();
-    new TAboutBox(window);
-    auto* preferences = new TPrefForm(window);
-    preferences->readOnShow([window] { window->GetPrefAction->trigger(); });
-    new TExpertsForm(dialogs, window);
-    auto* prompt = new TOKBottomDlg(window);
-    // The firmware target picked in the prompt is kept, whatever the answer. A settings file that
-    // cannot be written is reported, but does not cost the user the upload they have just
-    // answered.
-    prompt->lendFirmwareBox([] { return ExpertsForm->FWComboBox; },
-                            [window] {
-                                try {
-                                    window->SaveSettings();
-                                } catch (const ZavError& error) {
-                                    window->showError(error.what());
-                                }
-                            });
+    AboutBoxPlace.makeWith(*window, [window] { return std::make_unique<TAboutBox>(window); });
+    PrefFormPlace.makeWith(*window, [window] {
+        auto preferences = std::make_unique<TPrefForm>(window);
+        preferences->readOnShow([window] { window->GetPrefAction->trigger(); });
+        return preferences;
+    });
+    ExpertsFormPlace.makeWith(
+        *window, [window, &dialogs] { return std::make_unique<TExpertsForm>(dialogs, window); });
+    OKBottomDlgPlace.makeWith(*window, [window] {
+        auto prompt = std::make_unique<TOKBottomDlg>(window);
+        // The firmware target picked in the prompt is kept, whatever the answer. A settings file
+        // that cannot be written is reported, but does not cost the user the upload they have
+        // just answered.
+        prompt->lendFirmwareBox([] { return ExpertsForm().FWComboBox; },
+                                [window] {
+                                    try {
+                                        window->SaveSettings();
+                                    } catch (const ZavError& error) {
+                                        window->showError(error.what());
+                                    }
+                                });
+        return prompt;
+    });
     return form;
 }

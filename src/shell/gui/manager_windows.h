@@ -7,8 +7,8 @@
 
 class DialogService;
 
-// Creates the main window (which binds the link library) and then the four other windows,
-// hidden, in start-up order. Without the link library only its error box has been shown and
+// Creates the main window (which binds the link library) and says how its four dialogs are made,
+// each the first time it is needed. Without the link library only its error box has been shown and
 // nothing is returned: the program then ends without showing a window or touching the settings.
 std::unique_ptr<TForm1> createManagerWindows(DialogService& dialogs, TForm1::LinkBinder bindLink,
                                              const std::string& settingsPath);

@@ -9,8 +9,8 @@
 
 void TForm1::Button7Click() {
     SaveSettings();
-    if (dialogs_.execModal(*ExpertsForm) == QDialog::Accepted) {
-        const SlotRanges ranges = ExpertsForm->editedRanges();
+    if (dialogs_.execModal(ExpertsForm()) == QDialog::Accepted) {
+        const SlotRanges ranges = ExpertsForm().editedRanges();
         FirstBig = ranges.firstBig;
         BigSlots = ranges.bigSlots;
         FirstSmall = ranges.firstSmall;

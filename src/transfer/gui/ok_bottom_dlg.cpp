@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
-LazyDialogRef<TOKBottomDlg> OKBottomDlg;
+DialogPlace<TOKBottomDlg> OKBottomDlgPlace;
 
 namespace {
 
@@ -34,14 +34,11 @@ QPushButton* makeAnswer(TOKBottomDlg* dialog, const char* caption, int left, int
 
 } // namespace
 
-TOKBottomDlg::TOKBottomDlg(QWidget* parent) : LazyDialog(parent) {
-    OKBottomDlg = this;
+TOKBottomDlg::TOKBottomDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Dialog");
     setFont(formFont());
     setFixedSize(313, 244);
-}
 
-void TOKBottomDlg::makeControls() {
     Bevel1 = new QFrame(this);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setGeometry(8, 8, 297, 193);

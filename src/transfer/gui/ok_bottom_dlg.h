@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/gui/lazy_dialog.h"
+#include "platform/gui/dialog_place.h"
 
+#include <QDialog>
 #include <QPoint>
 
 #include <functional>
@@ -13,7 +14,7 @@ class QPushButton;
 
 // The prompt shown before a UFIF 2.0 program is uploaded: convert it (Yes), send it as it is
 // (No), or send nothing (Cancel). While it is open it borrows the options dialog's firmware box.
-class TOKBottomDlg : public LazyDialog {
+class TOKBottomDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TOKBottomDlg(QWidget* parent);
@@ -42,7 +43,6 @@ public:
     void reject() override;
 
 protected:
-    void makeControls() override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -53,4 +53,9 @@ private:
     QPoint borrowedComboPlace_;
 };
 
-extern LazyDialogRef<TOKBottomDlg> OKBottomDlg;
+// The program's conversion prompt: made when first asked for, owned by the main window, which
+// says how it is made.
+extern DialogPlace<TOKBottomDlg> OKBottomDlgPlace;
+inline TOKBottomDlg& OKBottomDlg() {
+    return OKBottomDlgPlace.get();
+}

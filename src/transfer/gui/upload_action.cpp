@@ -10,7 +10,7 @@ void uploadToSelectedSection(MainWindow& window) {
         return;
     UploadChoices choices;
     choices.askConversion = [&window] {
-        const int answer = window.dialogs().execModal(*OKBottomDlg);
+        const int answer = window.dialogs().execModal(OKBottomDlg());
         if (answer == TOKBottomDlg::ModalYes)
             return ConversionAnswer::Convert;
         return answer == TOKBottomDlg::ModalNo ? ConversionAnswer::AsIs : ConversionAnswer::Cancel;

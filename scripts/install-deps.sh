@@ -38,3 +38,8 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+# Serial programs, the manager's link through Wine among them, lock a serial device in the
+# system's lock folder; Debian makes it at boot, a bare container may not have it.
+if [ ! -d /run/lock ] && [ ! -d /var/lock ]; then
+  $SUDO install -d -m 1777 /run/lock
+fi

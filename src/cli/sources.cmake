@@ -3,6 +3,7 @@
 # command line, the context, streams, signals, texts); the commands live in the folders below,
 # grouped by what they serve, each listing its own files.
 set(ZAV_CLI_SOURCES
+  src/cli/argument_values.cpp
   src/cli/cli_user.cpp
   src/cli/command_line.cpp
   src/cli/input_files.cpp

@@ -14,6 +14,7 @@
 #include "shell/command_texts.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,50 @@ int dryRun(CliContext& c, const CheckedBackup& backup) {
     return failed ? ExitPhoneFailed : ExitSuccess;
 }
 
+// What a restore is to write: the backup's sections that differ from the phone's (all of them
+// with --force), with what the phone held of each for the history, and those already matching.
+struct RestorePlan {
+    std::vector<std::size_t> toWrite; // indexes into the backup's sections
+    std::vector<OldSection> old;
+    std::vector<SectionAddress> matched;
+};
+
+// Asks the phone what it holds of each section first, so that the history keeps all of it before
+// the first write. Nothing, after saying so, when a section the history is to keep cannot be
+// read.
+std::optional<RestorePlan> planRestore(CliContext& c, const PhoneSession& session,
+                                       const CheckedBackup& backup, bool force) {
+    RestorePlan plan;
+    for (std::size_t i = 0; i < backup.sections.size(); ++i) {
+        const auto& [entry, data] = backup.sections[i];
+        if (interruptSignal() != 0)
+            throw StoppedBeforeChange{};
+        if (force && !c.history.keep) {
+            plan.toWrite.push_back(i);
+            continue;
+        }
+        Bytes held;
+        const PhoneCopy copy = comparePhoneCopy(session, entry.at, data, &held);
+        if (!force && copy == PhoneCopy::Same) {
+            plan.matched.push_back(entry.at);
+            continue;
+        }
+        // A section that cannot be read to compare is written all the same (the write is what
+        // may mend it, and the read-back below checks it), unless the history is to keep it.
+        if (copy == PhoneCopy::Failed && c.history.keep) {
+            std::vector<SectionAddress> all;
+            for (const auto& section : backup.sections)
+                all.push_back(section.first.at);
+            sayUnreadForHistory(c, entry.at);
+            c.user.say("zav3ctl: restored: none; not restored: " + addressList(all));
+            return std::nullopt;
+        }
+        plan.toWrite.push_back(i);
+        plan.old.push_back({entry.at, std::move(held)});
+    }
+    return plan;
+}
+
 } // namespace
 
 int runVerify(CliContext& c) {
@@ -101,8 +146,12 @@ int runRestore(CliContext& c) {
     // A section that already holds the backup's bytes is left alone: a restore onto a phone
     // that matches writes nothing, and wears no flash.
     const bool force = c.line.has("--force");
+    std::optional<RestorePlan> plan = planRestore(c, session, backup, force);
+    if (!plan)
+        return ExitPhoneFailed;
+    const std::vector<std::size_t>& toWrite = plan->toWrite;
+    const std::vector<SectionAddress>& matched = plan->matched;
     std::vector<SectionAddress> restored;
-    std::vector<SectionAddress> matched;
     const auto addressesOf = [&](const std::vector<std::size_t>& indexes, std::size_t from) {
         std::vector<SectionAddress> rest;
         for (std::size_t j = from; j < indexes.size(); ++j)
@@ -112,38 +161,7 @@ int runRestore(CliContext& c) {
     const auto matchedSoFar = [&] {
         return matched.empty() ? std::string() : "; already matched: " + addressList(matched);
     };
-    // First what the phone holds of each section, and what the history is to keep of those that
-    // are written: all of it is kept before the first write.
-    std::vector<std::size_t> toWrite;
-    std::vector<OldSection> old;
-    for (std::size_t i = 0; i < backup.sections.size(); ++i) {
-        const auto& [entry, data] = backup.sections[i];
-        if (interruptSignal() != 0)
-            throw StoppedBeforeChange{};
-        if (force && !c.history.keep) {
-            toWrite.push_back(i);
-            continue;
-        }
-        Bytes held;
-        const PhoneCopy copy = comparePhoneCopy(session, entry.at, data, &held);
-        if (!force && copy == PhoneCopy::Same) {
-            matched.push_back(entry.at);
-            continue;
-        }
-        // A section that cannot be read to compare is written all the same (the write is what
-        // may mend it, and the read-back below checks it), unless the history is to keep it.
-        if (copy == PhoneCopy::Failed && c.history.keep) {
-            std::vector<SectionAddress> all;
-            for (const auto& section : backup.sections)
-                all.push_back(section.first.at);
-            sayUnreadForHistory(c, entry.at);
-            c.user.say("zav3ctl: restored: none; not restored: " + addressList(all));
-            return ExitPhoneFailed;
-        }
-        toWrite.push_back(i);
-        old.push_back({entry.at, std::move(held)});
-    }
-    if (const int kept = keepInHistory(c, old); kept != ExitSuccess)
+    if (const int kept = keepInHistory(c, plan->old); kept != ExitSuccess)
         return kept;
 
     for (std::size_t k = 0; k < toWrite.size(); ++k) {

@@ -7,7 +7,8 @@
 #include <filesystem>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    // A folder name that starts with '-' is an option mistyped, not a folder to fill.
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
         std::fprintf(stderr, "usage: generate_samples <folder>\n");
         return 2;
     }

@@ -6,7 +6,7 @@
 #include "shell/command_texts.h"
 #include "transfer/whole_section_read.h"
 
-std::optional<Bytes> readSectionNow(const PhoneSession& session, SectionAddress at) {
+std::optional<Bytes> readWholeSectionInOwnGbpMode(const PhoneSession& session, SectionAddress at) {
     auto period = enterGbpMode(session);
     if (!period)
         return std::nullopt;
@@ -42,7 +42,7 @@ int keepSectionBeforeChange(CliContext& c, const PhoneSession& session, SectionA
     if (!c.history.keep)
         return ExitSuccess;
     c.user.status("Keeping section " + CommandTexts::sectionAddress(at) + " in the history...");
-    const std::optional<Bytes> held = readSectionNow(session, at);
+    const std::optional<Bytes> held = readWholeSectionInOwnGbpMode(session, at);
     if (!held) {
         sayUnreadForHistory(c, at);
         return ExitPhoneFailed;

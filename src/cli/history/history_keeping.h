@@ -14,7 +14,7 @@
 
 // What the section holds now, read whole in a GBP mode period of its own: its bytes (none for an
 // empty or missing section); nothing when it could not be read (after its box).
-std::optional<Bytes> readSectionNow(const PhoneSession& session, SectionAddress at);
+std::optional<Bytes> readWholeSectionInOwnGbpMode(const PhoneSession& session, SectionAddress at);
 
 // Keeps the sections as entries of the command, when it keeps a history. ExitSuccess, or, after
 // saying why and that nothing was changed, the status to end with (3: the history cannot be

@@ -3,13 +3,13 @@
 // undo can be undone.
 
 #include "cli/cli_context.h"
+#include "cli/commands/write_check.h"
 #include "cli/exit_status.h"
 #include "cli/history/history_keeping.h"
 #include "cli/history/history_store.h"
 #include "cli/interrupts.h"
 #include "cli/number_text.h"
 #include "cli/printable_text.h"
-#include "cli/commands/write_check.h"
 #include "mod/verified_write.h"
 #include "sections/section_probe.h"
 #include "shell/command_texts.h"
@@ -115,7 +115,7 @@ int runUndo(CliContext& c) {
     c.user.setQuiet(true);
     const InterruptDeferral deferral;
     c.user.status("Reading section " + CommandTexts::sectionAddress(at) + "...");
-    const std::optional<Bytes> now = readSectionNow(session, at);
+    const std::optional<Bytes> now = readWholeSectionInOwnGbpMode(session, at);
     if (!now && c.history.keep) {
         sayUnreadForHistory(c, at);
         return ExitPhoneFailed;

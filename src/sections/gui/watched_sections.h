@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-// The grid's watched rows. The section browser's program-wide values: the watched slot ranges, as the settings and the
-// options dialog set them, and what the last probe of each shown slot found. Only the window
-// reads and writes them; the steps get them as arguments.
+// The grid's watched rows. The section browser's program-wide values: the watched slot ranges, as
+// the settings and the options dialog set them, and what the last probe of each shown slot found.
+// Only the window reads and writes them; the steps get them as arguments.
 extern std::int32_t FirstBig;
 extern std::int32_t BigSlots;
 extern std::int32_t FirstSmall;

@@ -10,6 +10,8 @@ constexpr auto NoPhoneCommand = TForm1::ErrorReopensMenu::No;
 } // namespace
 
 const std::vector<PanelButton>& buttonsBeforeCheckBox() {
+    // One button to a row.
+    // clang-format off
     static const std::vector<PanelButton> buttons{
         {&TForm1::Button7, "Options", {91, 4, 105, 25}, Shown, &TForm1::Button7Click,
          NoPhoneCommand},
@@ -24,10 +26,13 @@ const std::vector<PanelButton>& buttonsBeforeCheckBox() {
         {&TForm1::Button5, "UFIF2 library upload", {200, 32, 113, 25}, Shown,
          &TForm1::Button5Click, PhoneCommand},
     };
+    // clang-format on
     return buttons;
 }
 
 const std::vector<PanelButton>& buttonsAfterCheckBox() {
+    // One button to a row.
+    // clang-format off
     static const std::vector<PanelButton> buttons{
         {&TForm1::Button9, "U", {157, 60, 20, 17}, Hidden, &TForm1::Button9Click, PhoneCommand},
         {&TForm1::Button10, "C", {178, 60, 20, 17}, Hidden, &TForm1::ButtonCli, NoPhoneCommand},
@@ -36,5 +41,6 @@ const std::vector<PanelButton>& buttonsAfterCheckBox() {
         {&TForm1::Button2, "About", {266, 60, 47, 17}, Shown, &TForm1::Button2Click,
          NoPhoneCommand},
     };
+    // clang-format on
     return buttons;
 }

@@ -7,9 +7,15 @@ target_compile_definitions(doctor_tests PRIVATE
   FAKE_BRIDGE="$<TARGET_FILE:fake_bridge>" GBP_LIBRARY_DIR="$<TARGET_FILE_DIR:gbp>"
   DOCTOR_WINE_PREFIX="${CMAKE_BINARY_DIR}/wine-prefix-doctor" ${windows_definitions})
 add_dependencies(doctor_tests fake_bridge gbp)
+set(doctor_wine_fixture "")
 if(ZAV_WINDOWS_PIECES)
   add_dependencies(doctor_tests windows_pieces)
+  add_test(NAME doctor_wine_prefix COMMAND bash ${PROJECT_SOURCE_DIR}/tests/wine_prefix.sh
+                                           ${CMAKE_BINARY_DIR}/wine-prefix-doctor)
+  set_tests_properties(doctor_wine_prefix PROPERTIES FIXTURES_SETUP doctor_wine TIMEOUT 300
+                                                     LABELS wine)
+  set(doctor_wine_fixture FIXTURES_REQUIRED doctor_wine)
 endif()
 zav_discover_tests(doctor_tests LABELS unit serial
                    WINE32 "RealDoctor.TheEmulatedPhoneAsA32BitDllThroughWineWithCom1Mapped"
-                   PROPERTIES TIMEOUT 600)
+                   PROPERTIES TIMEOUT 600 WINE_PROPERTIES ${doctor_wine_fixture})

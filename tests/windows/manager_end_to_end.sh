@@ -20,6 +20,7 @@
 #                  steps on the Linux program)
 # Set ZAV_KEEP_WORK=1 to keep the scratch folder (programs, phones, traces) for a look.
 set -Eeuo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
 linux_bin=$(cd "$1" && pwd)
 manager_exe=$2
@@ -95,7 +96,7 @@ if [[ " ${sides[*]} " == *" windows "* ]]; then
     export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     (
         trap - ERR
-        env -u DISPLAY wineboot -i && wineserver -w &&
+        env -u DISPLAY bash "$here/../wine_prefix.sh" "$WINEPREFIX" && wineserver -w &&
             for font in /usr/share/wine/fonts/*.ttf; do
                 if [ -f "$font" ]; then cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"; fi
             done

@@ -25,7 +25,7 @@ cleanup() {
 trap cleanup EXIT
 
 # Wine's output goes to files: a wineserver that stays up would hold a pipe open.
-wineboot -i >"$work/wineboot.log" 2>&1
+bash "$(dirname "$0")/../wine_prefix.sh" "$WINEPREFIX" >"$work/wineboot.log" 2>&1
 # Every window inside one virtual desktop: on a bare X display Wine waits up to a second for a
 # window manager each time a window is hidden.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >>"$work/wineboot.log" 2>&1

@@ -27,7 +27,7 @@ cleanup() {
 trap cleanup EXIT
 export DISPLAY="$display"
 
-wineboot -i >"$work/wineboot.log" 2>&1
+bash "$(dirname "$0")/../wine_prefix.sh" "$WINEPREFIX" >"$work/wineboot.log" 2>&1
 mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
 cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 # A server of its own that stays up between the runs, once the setup's server has gone.

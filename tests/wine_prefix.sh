@@ -32,7 +32,9 @@ exec 9> "$cache/wine-template.lock"
 flock 9
 if [ ! -f "$template/.zav3manager-complete" ]; then
   rm -rf "$template" "$template.new"
-  WINEPREFIX="$template.new" wine cmd /c exit
+  # Made the same way whoever asks first: without a display, and with no offer to install Mono
+  # or Gecko, which no test needs.
+  env -u DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$template.new" wine cmd /c exit
   # The registry reaches its files only when the prefix's wineserver ends.
   WINEPREFIX="$template.new" wineserver -w
   touch "$template.new/.zav3manager-complete"

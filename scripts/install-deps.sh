@@ -7,7 +7,7 @@ SUDO=""
 if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
 # Building the program and its emulated phone, and run.sh's look at it under Xvfb.
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-svg-dev libgl-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick xdg-utils

@@ -2,6 +2,7 @@
 
 #include "link/bridge_command.h"
 #include "link/bridge_link.h"
+#include "link/emulated_phone_mark.h"
 #include "link/in_process_library.h"
 #include "link/pe_image.h"
 #include "platform/path_text.h"
@@ -82,14 +83,17 @@ bool PhoneLink::isWindowsLibrary(const std::string& path) {
 bool PhoneLink::bindLibrary(const std::vector<std::string>& folders) {
     release();
     attempts_.clear();
+    emulated_ = false;
     for (const std::string& path : libraryPlaces(folders)) {
         std::error_code error;
         if (!std::filesystem::exists(pathFromText(path), error)) {
             attempts_.push_back({path, "no such file"});
             continue;
         }
-        if (isWindowsLibrary(path) ? bindDll(path, folders) : bindFile(path, path))
-            return true;
+        // The first library found is the one: one that cannot be used ends the search with its
+        // reason, so the emulated phone further on never stands in for a phone's library.
+        emulated_ = isEmulatedPhoneLibrary(path);
+        return isWindowsLibrary(path) ? bindDll(path, folders) : bindFile(path, path);
     }
     const std::string name = libraryFileName();
     return bindFile(name + " (the system's library search)", name);
@@ -142,6 +146,8 @@ bool PhoneLink::bindDll(const std::string& path, const std::vector<std::string>&
 
 bool PhoneLink::bindEntryPoints(const GbpEntryPoints& entryPoints) {
     release();
+    attempts_.clear();
+    emulated_ = false;
     if (!hasRequiredEntryPoints(entryPoints))
         return false;
     library_ = std::make_unique<InProcessLibrary>(entryPoints);
@@ -150,6 +156,12 @@ bool PhoneLink::bindEntryPoints(const GbpEntryPoints& entryPoints) {
 
 void PhoneLink::release() {
     library_.reset();
+}
+
+std::string PhoneLink::boundPlace() const {
+    if (!library_ || attempts_.empty())
+        return {};
+    return attempts_.back().place;
 }
 
 long PhoneLink::bridgeProcessId() const {

@@ -36,12 +36,13 @@ public:
     PhoneLink(const PhoneLink&) = delete;
     PhoneLink& operator=(const PhoneLink&) = delete;
 
-    // Binds the library from each folder in turn (by its full path: a run-path does not reach a
-    // library loaded from inside Qt), then by the ordinary library search. In each folder a
-    // Windows gbp.dll comes first, served by the bridge of its width (under Wine, off Windows;
-    // in this process when it is of the program's own width on Windows), then the platform's
-    // own library (libgbp.so). A library binds only when InitGBPMode, EndGBPMode and
-    // ReadNVMFile are found; the other three may be missing.
+    // Binds the first library found in the folders (by its full path: a run-path does not
+    // reach a library loaded from inside Qt), else by the ordinary library search. In each
+    // folder a Windows gbp.dll comes first, served by the bridge of its width (under Wine, off
+    // Windows; in this process when it is of the program's own width on Windows), then the
+    // platform's own library (libgbp.so). A library binds only when InitGBPMode, EndGBPMode and
+    // ReadNVMFile are found; the other three may be missing. A library that is found but cannot
+    // be used ends the search: nothing found later (the emulated phone) takes its place.
     bool bindLibrary(const std::vector<std::string>& folders);
 
     // The files bindLibrary looks for, in its order, before the system's library search.
@@ -57,6 +58,13 @@ public:
         std::string failure;
     };
     const std::vector<Attempt>& attempts() const { return attempts_; }
+
+    // The place of the bound library, as attempts() names it; empty while unbound or bound to
+    // entry points in this process.
+    std::string boundPlace() const;
+
+    // Whether the library found is our emulated phone (the demo), not a phone's own library.
+    bool boundToEmulatedPhone() const { return library_ != nullptr && emulated_; }
 
     // Binds entry points that live in this process (the tests' emulated phone).
     bool bindEntryPoints(const GbpEntryPoints& entryPoints);
@@ -109,6 +117,7 @@ private:
     // In this process or through the bridge, chosen when it is bound; none while unbound.
     std::unique_ptr<BoundLibrary> library_;
     std::vector<Attempt> attempts_;
+    bool emulated_ = false;
     std::chrono::milliseconds bridgeWait_{60000};
     LinkObserver observer_;
     ProgramLog log_;

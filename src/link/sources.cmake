@@ -1,5 +1,6 @@
 list(APPEND ZAV_LINK_SOURCES
   src/link/phone_link.cpp
+  src/link/emulated_phone_mark.cpp
   src/link/link_trace.cpp
   src/link/library_search.cpp
   src/link/phone_session.cpp

@@ -7,6 +7,7 @@
 #include "link/port_lock.h"
 #include "sections/slot_map.h"
 
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -37,12 +38,17 @@ public:
     std::string programDir;                 // zav3ctl's folder, where the link library is sought
     ProgramLog log;                         // the program's log; none under test
     HistorySettings history;                // whether and where changed sections are kept
+    std::int64_t keptStep = 0;              // the history's step this command kept, when it did
 
     // The session with the bound link, the port held first. Raises PhoneUnavailable when the
     // port is another program's or no library can be bound (after saying which, or where it
     // looked). Until the command's first write or erase, a stop that was asked for keeps it from
     // being made and raises StoppedBeforeChange.
     PhoneSession session();
+
+    // The link the phone is reached through, as the history and a backup's manifest record it:
+    // "LIBRARY on COMn" (the bound library's place, or "entry points in this process").
+    std::string linkText() const;
 
     // Holds the port until the command is over, before anything is bound or sent. Raises
     // PhoneUnavailable when another program holds it (after saying which).

@@ -24,6 +24,11 @@ void CliUser::say(const std::string& text) {
     err_ << text << "\n" << std::flush;
 }
 
+void CliUser::ask(const std::string& question) {
+    endProgress();
+    err_ << question << std::flush;
+}
+
 void CliUser::message(const std::string& text, const std::string& caption) {
     const bool error = caption == ErrorCaption;
     if (error)

@@ -24,6 +24,9 @@ public:
     // A line of the command's own, below any progress line.
     void say(const std::string& text);
 
+    // A question, left open on its line for the answer.
+    void ask(const std::string& question);
+
     // Whether an error box was shown since the last time this was reset.
     bool errorShown() const { return errorShown_; }
     void resetErrors() { errorShown_ = false; }

@@ -63,13 +63,19 @@ const CommandSpec Commands[] = {
      "                      SHA256SUMS, which must list each file once\n"},
     {"history",
      0,
-     {{"--json", false}, {"--clear", false}},
-     "  history [--json | --clear]\n"
-     "                      list what write, erase, convert, restore and undo replaced, newest\n"
-     "                      first, numbered for undo; --clear empties the history\n"},
-    {"undo", 0, withHistoryOptions({{"--yes", false}}),
-     "  undo [N] [--yes]    put back what history entry N (1, the newest, by default) kept, read\n"
-     "                      back and compared; what it replaces is kept too, so it can be undone\n",
+     {{"--json", false}, {"--clear", false}, {"--repair", false}, {"--yes", false}},
+     "  history [--json | --clear [--yes] | --repair]\n"
+     "                      list what write, erase, convert, restore and undo replaced, one step\n"
+     "                      a command, newest first, numbered for undo; a section whose kept\n"
+     "                      file is gone is marked; --clear empties the history (asked first);\n"
+     "                      --repair mends a damaged journal from the kept files, losing none\n"},
+    {"undo", 0, withHistoryOptions({{"--yes", false}, {"--force", false}}),
+     "  undo [N] [--yes] [--force]\n"
+     "                      put back every section of history step N (by default the newest\n"
+     "                      not yet undone), each read back and compared; only while each\n"
+     "                      section holds what the command left and the phone is reached\n"
+     "                      through the same library and port, unless --force; what it\n"
+     "                      replaces is kept too, so it can be undone\n",
      1},
     {"doctor",
      0,
@@ -101,9 +107,9 @@ constexpr const char* UsageTail =
     "\n"
     "Exit status: 0 success, 1 the phone or the link failed, 2 a usage error (nothing was sent),\n"
     "3 a file could not be read or written, 141 when nothing reads standard output any more;\n"
-    "128 + the signal's number when Ctrl-C (130), SIGTERM (143), SIGHUP (129) or SIGQUIT (131)\n"
-    "stopped a command before its change to the phone, or a backup or a restore between two\n"
-    "sections.\n";
+    "128 + the signal's number when Ctrl-C (130), SIGTERM (143), SIGHUP (129), SIGQUIT (131),\n"
+    "SIGUSR1, SIGUSR2 or SIGALRM stopped a command before its change to the phone, or a backup,\n"
+    "a restore or an undo between two sections.\n";
 
 std::string targetList() {
     std::string list;

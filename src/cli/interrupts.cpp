@@ -12,14 +12,14 @@ namespace {
 volatile std::sig_atomic_t requested = 0;
 int depth = 0;
 
-// Closing the terminal (SIGHUP) or Ctrl-\ (SIGQUIT) must not end a conversion between its erase
-// and its write-back any more than Ctrl-C or SIGTERM may.
+// Closing the terminal (SIGHUP), Ctrl-\ (SIGQUIT), or a signal whose default is to end the
+// program (SIGUSR1, SIGUSR2, SIGALRM: a script's timer, a stray kill -USR1) must not end a
+// conversion between its erase and its write-back any more than Ctrl-C or SIGTERM may.
 constexpr int StopSignals[] = {
     SIGINT,
     SIGTERM,
 #if !defined(_WIN32)
-    SIGHUP,
-    SIGQUIT,
+    SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
 #endif
 };
 
@@ -104,6 +104,12 @@ const char* interruptName(int signal) {
         return "SIGHUP";
     case SIGQUIT:
         return "SIGQUIT";
+    case SIGUSR1:
+        return "SIGUSR1";
+    case SIGUSR2:
+        return "SIGUSR2";
+    case SIGALRM:
+        return "SIGALRM";
 #endif
     default:
         break;

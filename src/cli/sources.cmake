@@ -6,6 +6,7 @@ set(ZAV_CLI_SOURCES
   src/cli/argument_values.cpp
   src/cli/cli_user.cpp
   src/cli/command_line.cpp
+  src/cli/confirmation.cpp
   src/cli/input_files.cpp
   src/cli/interrupts.cpp
   src/cli/json_text.cpp

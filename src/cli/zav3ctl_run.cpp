@@ -11,6 +11,7 @@
 #include "cli/settings_warnings.h"
 #include "link/library_search.h"
 #include "link/link_trace.h"
+#include "link/wine_com_ports.h"
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
 #include "platform/zav_error.h"
@@ -80,6 +81,14 @@ int checkedOutput(const CliEnvironment& environment, int status) {
     return ExitFileFailed;
 }
 
+bool changesOrSavesSections(const std::string& command) {
+    for (const char* name : {"read", "write", "erase", "convert", "backup", "restore", "undo"}) {
+        if (command == name)
+            return true;
+    }
+    return false;
+}
+
 // The port as the manager passes it: the selected COM item plus one, 0 for none.
 int portFromSettings(const IniFile& settings) {
     const int index = readComPortIndex(settings);
@@ -117,6 +126,11 @@ PhoneSession CliContext::session() {
             throw PhoneUnavailable{};
         }
         bound_ = true;
+        // The demo must never pass for the owner's phone where it matters: before what a
+        // command changes or saves.
+        if (link_.boundToEmulatedPhone() && changesOrSavesSections(line.command))
+            user.say("zav3ctl: the emulated phone (" + printableText(link_.boundPlace()) +
+                     ") stands in for a phone: no phone library was found");
         LinkObserver trace;
         if (line.trace || traceRequestedByEnvironment())
             trace = [this](const LinkCall& call) { user.say(linkTraceLine(call)); };
@@ -124,6 +138,13 @@ PhoneSession CliContext::session() {
         link_.setBeforeChange([this] { beforeChange(); });
     }
     return {link_, user};
+}
+
+std::string CliContext::linkText() const {
+    const std::string place = link_.boundPlace();
+    return (place.empty() ? std::string("entry points in this process") : printableText(place)) +
+           (link_.boundToEmulatedPhone() ? " (the emulated phone)" : "") + " on " +
+           comPortName(user.port());
 }
 
 void CliContext::beforeChange() {

@@ -72,14 +72,16 @@ protected:
     HistoryEntry handMade(const std::string& file, const FileBytes& bytes, std::int64_t age) {
         fs::create_directories(history);
         writeBytes(history / file, bytes);
-        const std::int64_t time = secondsNow() - age;
-        return {utcTimeText(time),
-                time,
-                "write",
-                {18, 30},
-                static_cast<int>(bytes.size()),
-                sha256Hex(bytes.data(), bytes.size()),
-                file};
+        HistoryEntry entry;
+        entry.time = secondsNow() - age;
+        entry.when = utcTimeText(entry.time);
+        entry.command = "write";
+        entry.step = ++handMadeSteps;
+        entry.at = {18, 30};
+        entry.size = static_cast<int>(bytes.size());
+        entry.sha256 = sha256Hex(bytes.data(), bytes.size());
+        entry.file = file;
+        return entry;
     }
 
     void writeJournal(const std::vector<HistoryEntry>& list,
@@ -95,6 +97,7 @@ protected:
     const fs::path history = state / "zav3manager" / "history";
     ScopedEnvironment stateHome{"XDG_STATE_HOME", state.c_str()};
     std::map<std::string, FileBytes> demo;
+    std::int64_t handMadeSteps = 0;
 };
 
 // Each command that changes a section leaves an entry holding exactly what the section held;

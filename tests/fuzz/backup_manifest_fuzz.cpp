@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(backupFileName(entry.at).size() >= 9);
     }
     // What restore reads, backup would have written the same way.
-    FUZZ_CHECK(parseManifest(manifestLines(entries)) == entries);
+    FUZZ_CHECK(parseManifest(manifestLines(entries, "libgbp.so on COM1")) == entries);
     return 0;
 }

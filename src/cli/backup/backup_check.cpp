@@ -1,6 +1,7 @@
 #include "cli/backup/backup_check.h"
 
 #include "cli/backup/backup_folder.h"
+#include "cli/backup/checksum_line.h"
 #include "cli/input_files.h"
 #include "cli/printable_text.h"
 #include "platform/sha256.h"
@@ -80,13 +81,16 @@ void checkChecksums(const fs::path& folder, const std::vector<std::string>& expe
     }
     std::set<std::string> listed;
     for (const std::string& line : lines) {
-        const bool wellFormed = line.size() > 66 && line.compare(64, 2, "  ") == 0 &&
-                                line.find('/') == std::string::npos;
-        if (!wellFormed) {
+        // As sha256sum -c: comment and blank lines are passed over.
+        if (line.empty() || line.rfind('#', 0) == 0)
+            continue;
+        const auto checksum = parseChecksumLine(line);
+        // Only the backup's own files, beside the list: no path leads elsewhere.
+        if (!checksum || checksum->name.find('/') != std::string::npos) {
             problems.push_back(shown(sums) + " holds a line that is no checksum");
             continue;
         }
-        const std::string name = line.substr(66);
+        const std::string& name = checksum->name;
         if (!listed.insert(name).second) {
             problems.push_back(shown(sums) + " lists " + printableText(name) + " twice");
             continue;
@@ -100,7 +104,7 @@ void checkChecksums(const fs::path& folder, const std::vector<std::string>& expe
         if (const auto problem = unread(file, read))
             problems.push_back(*problem);
         else if (read.length > read.bytes.size() ||
-                 sha256Hex(read.bytes.data(), read.bytes.size()) != line.substr(0, 64))
+                 sha256Hex(read.bytes.data(), read.bytes.size()) != checksum->digest)
             problems.push_back(shown(file) + " does not match " + ChecksumFileName);
     }
     for (const std::string& name : expected) {

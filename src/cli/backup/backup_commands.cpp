@@ -126,7 +126,7 @@ int runBackup(CliContext& c) {
         saved.push_back(describe(at, section.bytes));
     }
     period->end();
-    const std::vector<std::string> manifest = manifestLines(saved);
+    const std::vector<std::string> manifest = manifestLines(saved, c.linkText());
     writeTextLinesCrlf((folder / ManifestFileName).string(), manifest);
     writeChecksums(folder, saved, crlfText(manifest));
     finishBackupFolder(folder);

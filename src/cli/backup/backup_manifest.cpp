@@ -73,8 +73,9 @@ std::string backupFileName(SectionAddress at) {
     return name;
 }
 
-std::vector<std::string> manifestLines(const std::vector<ManifestEntry>& entries) {
-    std::vector<std::string> lines(std::begin(Header), std::end(Header));
+std::vector<std::string> manifestLines(const std::vector<ManifestEntry>& entries,
+                                       const std::string& link) {
+    std::vector<std::string> lines{Header[0], "# read through " + printableText(link), Header[1]};
     for (const ManifestEntry& entry : entries)
         lines.push_back(CommandTexts::sectionAddress(entry.at.group, entry.at.slot) + "\t" +
                         std::to_string(entry.size) + "\t" + entry.sha256 + "\t" + entry.kind +

@@ -28,7 +28,10 @@ std::string sectionCount(std::size_t sections);
 // The file that holds a section's bytes: "18-09.bin".
 std::string backupFileName(SectionAddress at);
 
-std::vector<std::string> manifestLines(const std::vector<ManifestEntry>& entries);
+// `link` ("LIBRARY on COMn", the way the sections came) is kept as a comment line, which a
+// manifest of an earlier zav3ctl lacks.
+std::vector<std::string> manifestLines(const std::vector<ManifestEntry>& entries,
+                                       const std::string& link);
 
 // Reads the lines back, captions with their control characters escaped as they are written now.
 // A line that is no entry, a section named twice, or a manifest without its closing count (or

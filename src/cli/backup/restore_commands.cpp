@@ -5,6 +5,7 @@
 #include "cli/backup/backup_folder.h"
 #include "cli/backup/backup_manifest.h"
 #include "cli/cli_context.h"
+#include "cli/confirmation.h"
 #include "cli/exit_status.h"
 #include "cli/history/history_keeping.h"
 #include "cli/interrupts.h"
@@ -30,18 +31,12 @@ std::string addressList(const std::vector<SectionAddress>& sections) {
     return text.empty() ? "none" : text;
 }
 
-bool confirmed(CliContext& c, std::size_t sections, const std::string& folder) {
-    if (c.line.has("--yes"))
-        return true;
-    if (!c.inputIsTerminal)
-        throw UsageError("restore replaces what the phone holds: give --yes when there is no "
-                         "terminal to ask on");
-    c.out << "Restore " << sectionCount(sections) << " from " << printableText(folder)
-          << " into the phone, replacing what " << (c.line.has("--force") ? "they hold" : "differs")
-          << " now? [y/N] " << std::flush;
-    std::string answer;
-    std::getline(c.in, answer);
-    return answer == "y" || answer == "Y" || answer == "yes";
+bool restoreConfirmed(CliContext& c, std::size_t sections, const std::string& folder) {
+    return confirmed(c,
+                     "Restore " + sectionCount(sections) + " from " + printableText(folder) +
+                         " into the phone, replacing what " +
+                         (c.line.has("--force") ? "they hold" : "differs") + " now?",
+                     "restore replaces what the phone holds");
 }
 
 // Says every problem of a backup that cannot be restored.
@@ -135,7 +130,7 @@ int runRestore(CliContext& c) {
         return ExitFileFailed;
     if (c.line.has("--dry-run"))
         return dryRun(c, backup);
-    if (!confirmed(c, backup.sections.size(), folder.string())) {
+    if (!restoreConfirmed(c, backup.sections.size(), folder.string())) {
         c.user.say("Nothing was written.");
         return ExitUsage;
     }
@@ -164,10 +159,19 @@ int runRestore(CliContext& c) {
     if (const int kept = keepInHistory(c, plan->old); kept != ExitSuccess)
         return kept;
 
+    // What the restore left in each section it kept: the backup's bytes once written and
+    // checked; a section it did not reach still holds what was kept of it.
+    std::vector<LeftSection> left;
+    const auto closeAfter = [&](std::size_t reached, bool succeeded) {
+        for (std::size_t j = reached; j < toWrite.size() && j < plan->old.size(); ++j)
+            left.push_back(leftHolding(plan->old[j].at, plan->old[j].bytes));
+        closeHistoryStep(c, left, succeeded);
+    };
     for (std::size_t k = 0; k < toWrite.size(); ++k) {
         const auto& [entry, data] = backup.sections[toWrite[k]];
         const SectionAddress at = entry.at;
         if (interruptSignal() != 0) {
+            closeAfter(k, false);
             if (restored.empty())
                 throw StoppedBeforeChange{};
             c.user.say("zav3ctl: interrupted; restored: " + addressList(restored) + matchedSoFar() +
@@ -178,13 +182,16 @@ int runRestore(CliContext& c) {
         const VerifiedWrite written =
             verifiedWrite(session, at.group, at.slot, data.data(), static_cast<int>(data.size()));
         if (const auto problem = writeProblem(session, written.sent, at)) {
+            closeAfter(k + 1, false);
             c.user.say("zav3ctl: restoring section " + CommandTexts::sectionAddress(at) +
                        " failed: " + *problem + "; restored before it: " + addressList(restored) +
                        matchedSoFar() + "; not restored: " + addressesOf(toWrite, k));
             return ExitPhoneFailed;
         }
         restored.push_back(at);
+        left.push_back(leftHolding(at, data));
     }
+    closeAfter(toWrite.size(), true);
     c.user.say("Restored " + sectionCount(restored.size()) + ", " + std::to_string(matched.size()) +
                " already matched; restored: " + addressList(restored));
     return ExitSuccess;

@@ -181,12 +181,18 @@ int runWrite(CliContext& c) {
     SectionEntry entry;
     const UploadResult uploaded = uploadImage(session, at, image, choices, {true, entry});
     int status = statusOf(uploaded.outcome);
-    if (status == ExitUsage)
+    if (status == ExitUsage) {
+        closeHistoryStep(c, {}, false);
         return status;
+    }
     if (const auto problem = writeProblem(session, uploaded.sent, at))
         status = notWritten(c, at, *problem);
     else if (status == ExitSuccess)
         c.user.say(CommandTexts::UploadedSuccessfully);
+    if (status == ExitSuccess)
+        closeHistoryStep(c, {leftHolding(at, uploaded.sent->bytes)}, true);
+    else
+        closeHistoryStep(c, {}, false);
     noteDeferredInterrupt(c, at);
     return status;
 }
@@ -208,6 +214,10 @@ int runErase(CliContext& c) {
                    " after the erase (" + std::to_string(entry.size) + " bytes)");
         status = ExitPhoneFailed;
     }
+    if (status == ExitSuccess)
+        closeHistoryStep(c, {leftErased(at)}, true);
+    else
+        closeHistoryStep(c, {}, false);
     noteDeferredInterrupt(c, at);
     return status;
 }
@@ -264,6 +274,9 @@ int runConvert(CliContext& c) {
     if (kept != ExitSuccess)
         return kept;
     if (converted.outcome == UploadOutcome::NotSent) {
+        closeHistoryStep(c, erasedNow ? std::vector<LeftSection>{leftErased(at)}
+                                      : std::vector<LeftSection>{},
+                         false);
         const auto size = converted.checkedSize;
         if (size && *size > static_cast<int>(ConvertBufferSize))
             throw UsageError("section " + CommandTexts::sectionAddress(at) + " holds " +
@@ -273,18 +286,29 @@ int runConvert(CliContext& c) {
     }
     int status = ExitSuccess;
     if (const auto problem = writeProblem(session, converted.sent, at)) {
-        // The phone may have lost the program: say so, and where it is kept.
-        c.user.say("zav3ctl: section " + CommandTexts::sectionAddress(at) +
-                   (erasedNow ? " was erased and" : "") + " was not written back: " + *problem +
-                   ". The converted program is in " + printableText(copy) +
-                   ", the program as it was in " + printableText(original) + "; zav3ctl write " +
-                   CommandTexts::sectionAddress(at) + " FILE puts one back");
+        // The phone may have lost the program: say so, where it is kept, and how to put it back
+        // (the program as it was is UFIF 2.0, which write sends only when told to).
+        const std::string address = CommandTexts::sectionAddress(at);
+        c.user.say("zav3ctl: section " + address + (erasedNow ? " was erased and" : "") +
+                   " was not written back: " + *problem + ". The converted program is in " +
+                   printableText(copy) + ", the program as it was in " + printableText(original) +
+                   ". " +
+                   (c.keptStep != 0 ? "zav3ctl undo --force puts the program back as it was, as "
+                                      "does "
+                                    : std::string("To put the program back as it was: ")) +
+                   "zav3ctl write --no-convert " + address + " " + printableText(original) +
+                   "; zav3ctl write " + address + " " + printableText(copy) +
+                   " writes the converted one");
         status = ExitPhoneFailed;
     } else {
         status = statusOf(converted.outcome);
         if (status == ExitSuccess)
             c.user.say(CommandTexts::UploadedSuccessfully);
     }
+    if (status == ExitSuccess)
+        closeHistoryStep(c, {leftHolding(at, converted.sent->bytes)}, true);
+    else
+        closeHistoryStep(c, {}, false);
     noteDeferredInterrupt(c, at);
     return status;
 }

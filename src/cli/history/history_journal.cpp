@@ -3,6 +3,7 @@
 #include "bridge_protocol/bridge_protocol.h"
 #include "cli/number_text.h"
 #include "cli/tab_fields.h"
+#include "platform/sha256.h"
 #include "shell/command_texts.h"
 
 #include <algorithm>
@@ -12,9 +13,10 @@ namespace {
 
 constexpr const char* Header[] = {
     "# zav3ctl history: what each section held before a command changed it, oldest first",
-    "# when\tcommand\tsection\tsize\tsha256\tfile"};
+    "# when\tcommand\tstep\tundoes\tsection\tsize\tsha256\tfile\tafter\tlink"};
 
-constexpr const char* Commands[] = {"write", "erase", "convert", "restore", "undo"};
+constexpr const char* Commands[] = {"write", "erase", "convert", "restore", "undo",
+                                    RecoveredCommand};
 
 constexpr std::int64_t SecondsPerDay = 86400;
 
@@ -75,31 +77,145 @@ UtcParts utcParts(std::int64_t time) {
     return {civilFromDays(days), ofDay / 3600, ofDay / 60 % 60, ofDay % 60};
 }
 
-// Why a line is no entry; nothing when it is one (then `entry` holds it).
-std::optional<std::string> entryProblem(const std::string& line, HistoryEntry& entry) {
-    const std::vector<std::string> fields = tabFields(line);
-    if (fields.size() != 6)
-        return "it has " + std::to_string(fields.size()) + " fields, not 6";
-    const auto time = parseUtcTime(fields[0]);
-    if (!time)
-        return "'" + fields[0] + "' is no time in UTC";
-    if (!isHistoryCommand(fields[1]))
-        return "'" + fields[1] + "' is no command that changes a section";
-    const auto at = bytePair(fields[2]);
-    if (!at)
-        return "'" + fields[2] + "' is no section address";
-    const auto size = decimalIn(fields[3], 0, bridge::MaxTransfer);
-    if (!size)
-        return "'" + fields[3] + "' is no section size";
-    if (!isSha256Hex(fields[4]))
-        return "'" + fields[4] + "' is no SHA-256 digest";
-    if (!isEntryFileName(fields[5]))
-        return "'" + fields[5] + "' is no file of the history";
-    entry = {fields[0], *time, fields[1], {at->first, at->second}, *size, fields[4], fields[5]};
-    return std::nullopt;
+// A line's fields: parted by tabs, or, when spaces are taken, by runs of blanks (an editor that
+// turned the tabs into spaces).
+std::vector<std::string> lineFields(const std::string& line, bool spacesTaken) {
+    if (!spacesTaken || line.find('\t') != std::string::npos)
+        return tabFields(line);
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t from = line.find_first_not_of(" \t", at);
+        if (from == std::string::npos)
+            break;
+        const std::size_t to = std::min(line.find_first_of(" \t", from), line.size());
+        fields.push_back(line.substr(from, to - from));
+        at = to;
+    }
+    return fields;
+}
+
+constexpr int MostStep = 2000000000;
+
+std::string textOfStep(std::int64_t step) {
+    return std::to_string(step);
 }
 
 } // namespace
+
+SectionState stateOf(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty())
+        return {SectionState::Known::Empty, 0, {}};
+    return {SectionState::Known::Bytes, static_cast<int>(bytes.size()),
+            sha256Hex(bytes.data(), bytes.size())};
+}
+
+std::string sectionStateText(const SectionState& state) {
+    switch (state.known) {
+    case SectionState::Known::Empty:
+        return "erased";
+    case SectionState::Known::Bytes:
+        return std::to_string(state.size) + ":" + state.sha256;
+    case SectionState::Known::Unknown:
+        break;
+    }
+    return "?";
+}
+
+std::optional<SectionState> parseSectionState(const std::string& text) {
+    if (text == "?")
+        return SectionState{};
+    if (text == "erased")
+        return SectionState{SectionState::Known::Empty, 0, {}};
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return std::nullopt;
+    const auto size = decimalIn(text.substr(0, colon), 1, bridge::MaxTransfer);
+    const std::string digest = text.substr(colon + 1);
+    if (!size || !isSha256Hex(digest))
+        return std::nullopt;
+    return SectionState{SectionState::Known::Bytes, *size, digest};
+}
+
+std::string sectionStateWords(const SectionState& state) {
+    switch (state.known) {
+    case SectionState::Known::Empty:
+        return "nothing (erased or missing)";
+    case SectionState::Known::Bytes:
+        return std::to_string(state.size) + " bytes (SHA-256 " + state.sha256.substr(0, 16) +
+               "...)";
+    case SectionState::Known::Unknown:
+        break;
+    }
+    return "what is not known";
+}
+
+SectionState stateBefore(const HistoryEntry& entry) {
+    if (entry.size == 0)
+        return {SectionState::Known::Empty, 0, {}};
+    return {SectionState::Known::Bytes, entry.size, entry.sha256};
+}
+
+std::optional<HistoryEntry> parseJournalLine(const std::string& line, std::string& problem,
+                                             bool spacesTaken) {
+    const std::vector<std::string> fields = lineFields(line, spacesTaken);
+    // An earlier zav3ctl's line: when, command, section, size, sha256, file.
+    const bool earlier = fields.size() == 6;
+    if (!earlier && fields.size() != 10) {
+        problem = "it has " + std::to_string(fields.size()) + " fields, not 10";
+        return std::nullopt;
+    }
+    const auto field = [&](std::size_t now, std::size_t before) -> const std::string& {
+        return fields[earlier ? before : now];
+    };
+    const auto refuse = [&problem](const std::string& text) {
+        problem = text;
+        return std::nullopt;
+    };
+    HistoryEntry entry;
+    entry.when = field(0, 0);
+    const auto time = parseUtcTime(entry.when);
+    if (!time)
+        return refuse("'" + entry.when + "' is no time in UTC");
+    entry.time = *time;
+    entry.command = field(1, 1);
+    if (!isHistoryCommand(entry.command))
+        return refuse("'" + entry.command + "' is no command that changes a section");
+    if (!earlier) {
+        const auto step = decimalIn(fields[2], 1, MostStep);
+        if (!step)
+            return refuse("'" + fields[2] + "' is no step");
+        const auto undoes = decimalIn(fields[3], 0, MostStep);
+        if (!undoes)
+            return refuse("'" + fields[3] + "' is no step an undo put back");
+        entry.step = *step;
+        entry.undoes = *undoes;
+    }
+    const auto at = bytePair(field(4, 2));
+    if (!at)
+        return refuse("'" + field(4, 2) + "' is no section address");
+    entry.at = {at->first, at->second};
+    const auto size = decimalIn(field(5, 3), 0, bridge::MaxTransfer);
+    if (!size)
+        return refuse("'" + field(5, 3) + "' is no section size");
+    entry.size = *size;
+    entry.sha256 = field(6, 4);
+    if (!isSha256Hex(entry.sha256))
+        return refuse("'" + entry.sha256 + "' is no SHA-256 digest");
+    entry.file = field(7, 5);
+    if (!isEntryFileName(entry.file))
+        return refuse("'" + entry.file + "' is no file of the history");
+    if (!earlier) {
+        const auto after = parseSectionState(fields[8]);
+        if (!after)
+            return refuse("'" + fields[8] + "' is no state of a section");
+        entry.after = *after;
+        entry.link = fields[9];
+        if (entry.link.empty())
+            return refuse("the link is empty");
+    }
+    return entry;
+}
 
 HistoryJournal parseJournal(const std::vector<std::string>& lines) {
     HistoryJournal journal;
@@ -107,12 +223,12 @@ HistoryJournal parseJournal(const std::vector<std::string>& lines) {
         const std::string& line = lines[i];
         if (line.empty() || line.front() == '#')
             continue;
-        HistoryEntry entry;
-        if (const auto problem = entryProblem(line, entry)) {
-            journal.damaged.push_back(line);
-            journal.problems.push_back("line " + std::to_string(i + 1) + ": " + *problem);
+        std::string problem;
+        if (auto entry = parseJournalLine(line, problem)) {
+            journal.entries.push_back(std::move(*entry));
         } else {
-            journal.entries.push_back(std::move(entry));
+            journal.damaged.push_back(line);
+            journal.problems.push_back("line " + std::to_string(i + 1) + ": " + problem);
         }
     }
     return journal;
@@ -121,10 +237,19 @@ HistoryJournal parseJournal(const std::vector<std::string>& lines) {
 std::vector<std::string> journalLines(const HistoryJournal& journal) {
     std::vector<std::string> lines(std::begin(Header), std::end(Header));
     lines.insert(lines.end(), journal.damaged.begin(), journal.damaged.end());
-    for (const HistoryEntry& entry : journal.entries)
-        lines.push_back(entry.when + "\t" + entry.command + "\t" +
-                        CommandTexts::sectionAddress(entry.at) + "\t" + std::to_string(entry.size) +
-                        "\t" + entry.sha256 + "\t" + entry.file);
+    for (const HistoryEntry& entry : journal.entries) {
+        // An entry of an earlier zav3ctl stays as it was read: it has no step to write.
+        if (entry.step == 0) {
+            lines.push_back(entry.when + "\t" + entry.command + "\t" +
+                            CommandTexts::sectionAddress(entry.at) + "\t" +
+                            std::to_string(entry.size) + "\t" + entry.sha256 + "\t" + entry.file);
+            continue;
+        }
+        lines.push_back(entry.when + "\t" + entry.command + "\t" + textOfStep(entry.step) + "\t" +
+                        textOfStep(entry.undoes) + "\t" + CommandTexts::sectionAddress(entry.at) +
+                        "\t" + std::to_string(entry.size) + "\t" + entry.sha256 + "\t" +
+                        entry.file + "\t" + sectionStateText(entry.after) + "\t" + entry.link);
+    }
     return lines;
 }
 
@@ -190,6 +315,21 @@ bool isEntryFileName(const std::string& name) {
     if (!decimalIn(parts[0], 0, 255) || !decimalIn(parts[1], 0, 255))
         return false;
     return parts.size() == 2 || decimalIn(parts[2], 2, 999999).has_value();
+}
+
+std::optional<EntryFileStamp> entryFileStamp(const std::string& name) {
+    if (!isEntryFileName(name))
+        return std::nullopt;
+    const std::string when = name.substr(0, 4) + "-" + name.substr(4, 2) + "-" + name.substr(6, 2) +
+                             "T" + name.substr(9, 2) + ":" + name.substr(11, 2) + ":" +
+                             name.substr(13, 2) + "Z";
+    const auto time = parseUtcTime(when);
+    if (!time)
+        return std::nullopt;
+    std::string rest = name.substr(17, name.size() - 17 - 4);
+    std::replace(rest.begin(), rest.end(), '-', '\t');
+    const std::vector<std::string> parts = tabFields(rest);
+    return EntryFileStamp{*time, {*decimalIn(parts[0], 0, 255), *decimalIn(parts[1], 0, 255)}};
 }
 
 bool isHistoryCommand(const std::string& command) {

@@ -22,13 +22,13 @@ std::optional<Bytes> readWholeSectionInOwnGbpMode(const PhoneSession& session, S
     return std::nullopt;
 }
 
-int keepInHistory(CliContext& c, const std::vector<OldSection>& sections) {
+int keepInHistory(CliContext& c, const std::vector<OldSection>& sections, std::int64_t undoes) {
     if (!c.history.keep)
         return ExitSuccess;
     try {
         HistoryUpdate history(c.history.folder);
         sayJournalProblems(c, history.journal());
-        history.keep(c.line.command, sections, c.history.bounds, secondsNow());
+        c.keptStep = history.keep({c.line.command, undoes, c.linkText()}, sections, secondsNow());
     } catch (const HistoryError& error) {
         c.user.say("zav3ctl: the history cannot be written: " + printableText(error.text) +
                    "; nothing was changed on the phone (with --no-history the change is made "
@@ -36,6 +36,30 @@ int keepInHistory(CliContext& c, const std::vector<OldSection>& sections) {
         return ExitFileFailed;
     }
     return ExitSuccess;
+}
+
+void closeHistoryStep(CliContext& c, const std::vector<LeftSection>& left, bool succeeded,
+                      std::int64_t putBack) {
+    if (c.keptStep == 0)
+        return;
+    try {
+        HistoryUpdate history(c.history.folder);
+        history.recordLeft(c.keptStep, left);
+        if (succeeded)
+            history.applyBounds(c.history.bounds, secondsNow(), {c.keptStep, putBack});
+    } catch (const HistoryError& error) {
+        c.user.say("zav3ctl: the history could not be brought up to date: " +
+                   printableText(error.text) +
+                   "; what it kept is still there, but undo of this step will need --force");
+    }
+}
+
+LeftSection leftHolding(SectionAddress at, const Bytes& bytes) {
+    return {at, stateOf(bytes)};
+}
+
+LeftSection leftErased(SectionAddress at) {
+    return {at, {SectionState::Known::Empty, 0, {}}};
 }
 
 int keepSectionBeforeChange(CliContext& c, const PhoneSession& session, SectionAddress at) {
@@ -63,11 +87,12 @@ void sayJournalProblems(CliContext& c, const HistoryJournal& journal) {
     const std::size_t count = journal.problems.size();
     for (std::size_t i = 0; i < count && i < MostSaid; ++i)
         c.user.say("zav3ctl: " + journalPath + ": " + printableText(journal.problems[i]) +
-                   "; the line is left out");
+                   "; the line is left out, and the file it names is kept (zav3ctl history "
+                   "--repair mends the journal)");
     if (count > MostSaid)
         c.user.say("zav3ctl: " + journalPath + ": " + std::to_string(count - MostSaid) +
-                   " more damaged lines are left out (zav3ctl history --clear empties the "
-                   "history)");
+                   " more damaged lines are left out, and the files they name are kept "
+                   "(zav3ctl history --repair mends the journal)");
 }
 
 std::string changeOf(const HistoryEntry& entry) {

@@ -7,6 +7,13 @@
 #include "platform/program_layout.h"
 
 #include <filesystem>
+#include <optional>
+
+#if !defined(_WIN32)
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -40,8 +47,41 @@ int boundFor(const CommandLine& line, const IniFile& settings, const char* optio
 
 } // namespace
 
+namespace {
+
+#if !defined(_WIN32)
+// The owner of the nearest part of the path that exists.
+std::optional<uid_t> ownerOfNearest(std::filesystem::path path) {
+    for (;;) {
+        struct stat about {};
+        if (::lstat(path.c_str(), &about) == 0)
+            return about.st_uid;
+        if (!path.has_parent_path() || path.parent_path() == path)
+            return std::nullopt;
+        path = path.parent_path();
+    }
+}
+#endif
+
+} // namespace
+
 std::string historyFolder() {
-    return (std::filesystem::path(userStateHome()) / ProgramFolderName / "history").string();
+    const std::filesystem::path folder =
+        std::filesystem::path(userStateHome()) / ProgramFolderName / "history";
+#if !defined(_WIN32)
+    // Root run with a user's environment (sudo -E) would leave that user a history they can
+    // neither use nor remove: root keeps its own, in its own home.
+    if (::geteuid() == 0) {
+        const auto owner = ownerOfNearest(folder);
+        if (owner && *owner != 0) {
+            const struct passwd* root = ::getpwuid(0);
+            const std::string home = root && root->pw_dir ? root->pw_dir : "/root";
+            return (std::filesystem::path(home) / ".local/state" / ProgramFolderName / "history")
+                .string();
+        }
+    }
+#endif
+    return folder.string();
 }
 
 HistorySettings historySettingsFor(const CommandLine& line, const IniFile& settings,

@@ -1,5 +1,7 @@
 #include "cli/history/history_store.h"
 
+#include "bridge_protocol/bridge_protocol.h"
+#include "cli/printable_text.h"
 #include "platform/lock_places.h"
 #include "platform/sha256.h"
 #include "platform/zav_error.h"
@@ -60,8 +62,8 @@ HistoryJournal readHistoryJournal(const std::string& folder) {
     }
     if (text.fileLength > LongestJournal)
         throw HistoryError{path + " holds more than " + std::to_string(LongestJournal >> 20) +
-                           " MiB, which no journal of zav3ctl does (zav3ctl history --clear "
-                           "empties the history)"};
+                           " MiB, which no journal of zav3ctl does (zav3ctl history --repair sets "
+                           "it aside and rebuilds the journal from the entry files)"};
     return parseJournal(splitTextLines(std::string(text.bytes.begin(), text.bytes.end())));
 }
 
@@ -95,7 +97,7 @@ Bytes readHistoryEntry(const std::string& folder, const HistoryEntry& entry) {
     return std::move(bytes.bytes);
 }
 
-HistoryUpdate::HistoryUpdate(std::string folder) : folder_(std::move(folder)) {
+HistoryUpdate::HistoryUpdate(std::string folder, bool readJournal) : folder_(std::move(folder)) {
     std::error_code ignored;
     fs::create_directories(fs::path(folder_).parent_path(), ignored);
     std::string failure;
@@ -116,14 +118,15 @@ HistoryUpdate::HistoryUpdate(std::string folder) : folder_(std::move(folder)) {
                                lockHolderText(*attempt.heldBy)};
         std::this_thread::sleep_for(BetweenAttempts);
     }
-    journal_ = readHistoryJournal(folder_);
+    if (readJournal)
+        journal_ = readHistoryJournal(folder_);
 }
 
 HistoryUpdate::~HistoryUpdate() = default;
 
-std::vector<HistoryEntry> HistoryUpdate::keep(const std::string& command,
-                                              const std::vector<OldSection>& sections,
-                                              const HistoryBounds& bounds, std::int64_t now) {
+std::int64_t HistoryUpdate::keep(const NewStep& step, const std::vector<OldSection>& sections,
+                                 std::int64_t now) {
+    const std::int64_t id = nextStepId(journal_.entries);
     std::vector<HistoryEntry> added;
     std::vector<std::string> written;
     std::set<std::string> taken; // the names the journal holds, and those of these entries
@@ -137,13 +140,16 @@ std::vector<HistoryEntry> HistoryUpdate::keep(const std::string& command,
     };
     try {
         for (const OldSection& section : sections) {
-            HistoryEntry entry{utcTimeText(now),
-                               now,
-                               command,
-                               section.at,
-                               static_cast<int>(section.bytes.size()),
-                               sha256Hex(section.bytes.data(), section.bytes.size()),
-                               {}};
+            HistoryEntry entry;
+            entry.when = utcTimeText(now);
+            entry.time = now;
+            entry.command = step.command;
+            entry.step = id;
+            entry.undoes = step.undoes;
+            entry.at = section.at;
+            entry.size = static_cast<int>(section.bytes.size());
+            entry.sha256 = sha256Hex(section.bytes.data(), section.bytes.size());
+            entry.link = step.link;
             entry.file = freeEntryName(now, section.at, taken);
             taken.insert(entry.file);
             const std::string path = historyEntryPath(folder_, entry);
@@ -152,16 +158,9 @@ std::vector<HistoryEntry> HistoryUpdate::keep(const std::string& command,
             added.push_back(entry);
         }
         HistoryJournal next = journal_;
-        const std::size_t ownFrom = next.entries.size();
         next.entries.insert(next.entries.end(), added.begin(), added.end());
-        const std::vector<bool> goes = entriesPastBounds(next.entries, ownFrom, bounds, now);
-        HistoryJournal kept{{}, next.damaged, next.problems};
-        for (std::size_t i = 0; i < next.entries.size(); ++i) {
-            if (!goes[i])
-                kept.entries.push_back(next.entries[i]);
-        }
-        writeJournal(kept);
-        journal_ = std::move(kept);
+        writeJournal(next);
+        journal_ = std::move(next);
     } catch (const ZavError& error) {
         discardWritten();
         throw HistoryError{textWithReason(error)};
@@ -169,10 +168,81 @@ std::vector<HistoryEntry> HistoryUpdate::keep(const std::string& command,
         discardWritten();
         throw;
     }
-    // What the journal no longer lists goes only now: an entry the journal names always has its
-    // file.
-    removeUnlisted();
-    return added;
+    return id;
+}
+
+void HistoryUpdate::recordLeft(std::int64_t step, const std::vector<LeftSection>& left) {
+    HistoryJournal next = journal_;
+    bool changed = false;
+    for (HistoryEntry& entry : next.entries) {
+        if (entry.step != step)
+            continue;
+        for (const LeftSection& section : left) {
+            if (section.at == entry.at) {
+                entry.after = section.state;
+                changed = true;
+            }
+        }
+    }
+    if (!changed)
+        return;
+    try {
+        writeJournal(next);
+    } catch (const ZavError& error) {
+        throw HistoryError{textWithReason(error)};
+    }
+    journal_ = std::move(next);
+}
+
+void HistoryUpdate::applyBounds(const HistoryBounds& bounds, std::int64_t now,
+                                const std::vector<std::int64_t>& kept) {
+    // The kept steps' entries go to the end, where the bounds never reach; the order of the
+    // journal itself is not changed.
+    std::vector<HistoryEntry> ordered;
+    std::vector<std::size_t> place;
+    const auto isKept = [&kept](const HistoryEntry& entry) {
+        return entry.step != 0 && std::find(kept.begin(), kept.end(), entry.step) != kept.end();
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < journal_.entries.size(); ++i) {
+            if (isKept(journal_.entries[i]) == (pass == 1)) {
+                ordered.push_back(journal_.entries[i]);
+                place.push_back(i);
+            }
+        }
+    }
+    std::size_t ownFrom = 0;
+    while (ownFrom < ordered.size() && !isKept(ordered[ownFrom]))
+        ++ownFrom;
+    const std::vector<bool> goesInOrder = entriesPastBounds(ordered, ownFrom, bounds, now);
+    std::vector<bool> goes(journal_.entries.size(), false);
+    for (std::size_t k = 0; k < ordered.size(); ++k)
+        goes[place[k]] = goesInOrder[k];
+    HistoryJournal next{{}, journal_.damaged, journal_.problems};
+    std::vector<std::string> gone;
+    for (std::size_t i = 0; i < journal_.entries.size(); ++i) {
+        if (goes[i])
+            gone.push_back(journal_.entries[i].file);
+        else
+            next.entries.push_back(journal_.entries[i]);
+    }
+    if (gone.empty())
+        return;
+    try {
+        writeJournal(next);
+    } catch (const ZavError& error) {
+        throw HistoryError{textWithReason(error)};
+    }
+    journal_ = std::move(next);
+    // Only once the journal no longer names them; never a file another line still names.
+    std::set<std::string> named;
+    for (const HistoryEntry& entry : journal_.entries)
+        named.insert(entry.file);
+    for (const std::string& file : gone) {
+        std::error_code ignored;
+        if (named.count(file) == 0 && !namedByDamagedLine(file))
+            fs::remove(pathIn(folder_, file), ignored);
+    }
 }
 
 std::size_t HistoryUpdate::clear() {
@@ -183,8 +253,98 @@ std::size_t HistoryUpdate::clear() {
         throw HistoryError{textWithReason(error)};
     }
     journal_ = {};
-    removeUnlisted();
+    std::error_code error;
+    for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (isEntryFileName(it->path().filename().string()) &&
+            fs::is_regular_file(it->symlink_status(ignored)))
+            fs::remove(it->path(), ignored);
+    }
     return lines;
+}
+
+std::vector<std::string> HistoryUpdate::repair(std::int64_t now) {
+    std::vector<std::string> done;
+    try {
+        journal_ = readHistoryJournal(folder_);
+    } catch (const HistoryError& unreadable) {
+        // Set aside whole, never removed: it may still hold what a hand can use.
+        const std::string aside = historyJournalPath(folder_) + "." + entryFileName(now, {0, 0}, 1);
+        std::error_code error;
+        fs::rename(historyJournalPath(folder_), aside, error);
+        if (error)
+            throw HistoryError{"the journal cannot be set aside as " + aside + ": " +
+                               error.message()};
+        done.push_back("the journal, which could not be read (" + unreadable.text +
+                       "), is set aside as " + aside);
+        journal_ = {};
+    }
+    HistoryJournal next;
+    next.entries = journal_.entries;
+    std::vector<std::string> comments;
+    for (std::size_t i = 0; i < journal_.damaged.size(); ++i) {
+        const std::string& line = journal_.damaged[i];
+        std::string problem;
+        if (auto entry = parseJournalLine(line, problem, true)) {
+            next.entries.push_back(std::move(*entry));
+            done.push_back("read again: " + journal_.problems[i].substr(0, journal_.problems[i].find(':')));
+        } else {
+            comments.push_back(line);
+        }
+    }
+    std::set<std::string> named;
+    for (const HistoryEntry& entry : next.entries)
+        named.insert(entry.file);
+    std::vector<std::string> unnamed;
+    std::error_code error;
+    for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code ignored;
+        if (isEntryFileName(name) && named.count(name) == 0 &&
+            fs::is_regular_file(it->symlink_status(ignored)))
+            unnamed.push_back(name);
+    }
+    std::sort(unnamed.begin(), unnamed.end());
+    std::int64_t step = nextStepId(next.entries);
+    for (const std::string& name : unnamed) {
+        const auto stamp = entryFileStamp(name);
+        FilePrefix bytes;
+        try {
+            bytes = readFilePrefix(pathIn(folder_, name), bridge::MaxTransfer + 1);
+        } catch (const ZavError&) {
+            done.push_back(name + " cannot be read, and is left as it is");
+            continue;
+        }
+        if (!stamp || bytes.fileLength > bridge::MaxTransfer) {
+            done.push_back(name + " is no entry of the history, and is left as it is");
+            continue;
+        }
+        HistoryEntry entry;
+        entry.when = utcTimeText(stamp->time);
+        entry.time = stamp->time;
+        entry.command = RecoveredCommand;
+        entry.step = step++;
+        entry.at = stamp->at;
+        entry.size = static_cast<int>(bytes.bytes.size());
+        entry.sha256 = sha256Hex(bytes.bytes.data(), bytes.bytes.size());
+        entry.file = name;
+        next.entries.push_back(entry);
+        done.push_back("rebuilt from its file: " + name);
+    }
+    std::stable_sort(next.entries.begin(), next.entries.end(),
+                     [](const HistoryEntry& a, const HistoryEntry& b) { return a.time < b.time; });
+    // What could not be read again stays, as a comment, for a hand to read.
+    for (const std::string& line : comments) {
+        next.damaged.push_back("# damaged, kept as it was: " + line);
+        done.push_back("kept as a comment: " + printableText(line));
+    }
+    try {
+        writeJournal(next);
+    } catch (const ZavError& failure) {
+        throw HistoryError{textWithReason(failure)};
+    }
+    journal_ = parseJournal(journalLines(next));
+    return done;
 }
 
 void HistoryUpdate::writeJournal(const HistoryJournal& journal) const {
@@ -205,29 +365,14 @@ std::string HistoryUpdate::freeEntryName(std::int64_t now, SectionAddress at,
     throw HistoryError{"no free name is left in " + folder_ + " for an entry of this second"};
 }
 
-// The entry files that the journal does not name: those of entries that went, and any that a
-// zav3ctl ended between writing an entry's file and its journal line left. A name that a damaged
-// line holds stays, so that a journal mended by hand finds its file.
-void HistoryUpdate::removeUnlisted() const {
-    std::set<std::string> listed;
-    for (const HistoryEntry& entry : journal_.entries)
-        listed.insert(entry.file);
-    for (const std::string& line : journal_.damaged) {
-        std::size_t from = 0;
-        while (from <= line.size()) {
-            const std::size_t tab = std::min(line.find('\t', from), line.size());
-            listed.insert(line.substr(from, tab - from));
-            from = tab + 1;
-        }
-    }
-    std::error_code error;
-    for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        std::error_code ignored;
-        if (isEntryFileName(name) && listed.count(name) == 0 &&
-            !fs::is_directory(it->symlink_status(ignored)))
-            fs::remove(it->path(), ignored);
-    }
+// Whether a damaged line of the journal holds the file's name, whole or cut short at its end:
+// such a file is what a hand may mend the line back to.
+bool HistoryUpdate::namedByDamagedLine(const std::string& file) const {
+    const std::string stem = file.substr(0, file.size() - 4); // without ".bin"
+    return std::any_of(journal_.damaged.begin(), journal_.damaged.end(),
+                       [&stem](const std::string& line) {
+                           return line.find(stem.substr(0, 16)) != std::string::npos;
+                       });
 }
 
 std::int64_t secondsNow() {

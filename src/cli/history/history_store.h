@@ -2,6 +2,7 @@
 
 #include "cli/history/history_bounds.h"
 #include "cli/history/history_journal.h"
+#include "cli/history/history_steps.h"
 #include "platform/file_io.h"
 #include "platform/lock_file.h"
 #include "sections/slot_map.h"
@@ -21,6 +22,19 @@
 struct OldSection {
     SectionAddress at;
     Bytes bytes;
+};
+
+// What a command left in a section it changed.
+struct LeftSection {
+    SectionAddress at;
+    SectionState state;
+};
+
+// A command's step as kept: its id, what the entries name, and the link they went through.
+struct NewStep {
+    std::string command;
+    std::int64_t undoes = 0; // for an undo, the step it puts back
+    std::string link;        // "LIBRARY on COMn"
 };
 
 // Why the history cannot be read or written: a sentence that names the file and the reason.
@@ -48,29 +62,46 @@ class HistoryUpdate {
 public:
     // Raises HistoryError when the folder cannot be made, the lock cannot be taken, or the
     // journal cannot be read.
-    explicit HistoryUpdate(std::string folder);
+    // With `readJournal` false, a journal that cannot be read is left for repair() to set aside.
+    explicit HistoryUpdate(std::string folder, bool readJournal = true);
     ~HistoryUpdate();
     HistoryUpdate(const HistoryUpdate&) = delete;
     HistoryUpdate& operator=(const HistoryUpdate&) = delete;
 
     const HistoryJournal& journal() const { return journal_; }
 
-    // Keeps the sections as new entries dated `now`: each entry's file written whole, then the
-    // journal whole with a line for each; only then do the entries past the bounds go (never
-    // these), with their files. Raises HistoryError, with nothing of these entries left, when a
-    // file cannot be written.
-    std::vector<HistoryEntry> keep(const std::string& command,
-                                   const std::vector<OldSection>& sections,
-                                   const HistoryBounds& bounds, std::int64_t now);
+    // Keeps the sections as one new step dated `now`: each entry's file written whole, then the
+    // journal whole with a line for each, what the command will leave not yet known. Nothing
+    // else goes: the bounds wait until the command has succeeded. Raises HistoryError, with
+    // nothing of this step left, when a file cannot be written. Returns the step's id.
+    std::int64_t keep(const NewStep& step, const std::vector<OldSection>& sections,
+                      std::int64_t now);
+
+    // Writes what the command left in each of its step's sections (those not named stay not
+    // known). Raises HistoryError when the journal cannot be written.
+    void recordLeft(std::int64_t step, const std::vector<LeftSection>& left);
+
+    // Lets the entries past the bounds go, with their files, except those of the steps named
+    // (the newest one, and one being put back). A file that any line of the journal names,
+    // damaged or not, is never removed. Raises HistoryError when the journal cannot be written.
+    void applyBounds(const HistoryBounds& bounds, std::int64_t now,
+                     const std::vector<std::int64_t>& kept);
 
     // Removes every entry, the damaged lines and every entry file; how many lines went.
     std::size_t clear();
+
+    // Mends a damaged journal without losing what it keeps: a line whose tabs became spaces is
+    // read again; every entry file that no line names gets a line rebuilt from the file (its
+    // time and section from its name, its size and SHA-256 from its bytes); a damaged line that
+    // names no file becomes a comment. A journal too long to read is set aside beside it first.
+    // Returns what was done, one sentence each.
+    std::vector<std::string> repair(std::int64_t now);
 
 private:
     void writeJournal(const HistoryJournal& journal) const;
     std::string freeEntryName(std::int64_t now, SectionAddress at,
                               const std::set<std::string>& taken) const;
-    void removeUnlisted() const;
+    bool namedByDamagedLine(const std::string& file) const;
 
     std::string folder_;
     std::unique_ptr<LockFile> lock_;

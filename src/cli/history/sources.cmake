@@ -6,6 +6,7 @@ list(APPEND ZAV_CLI_SOURCES
   src/cli/history/history_keeping.cpp
   src/cli/history/history_listing.cpp
   src/cli/history/history_settings.cpp
+  src/cli/history/history_steps.cpp
   src/cli/history/history_store.cpp
   src/cli/history/undo_command.cpp
 )

@@ -1,11 +1,15 @@
-// zav3ctl undo: puts back what a history entry kept, after the same confirmation as restore, and
-// checks it as every write is checked. What the section holds until then is kept first, so an
-// undo can be undone.
+// zav3ctl undo: puts back every section of one step of the history (one command), after the
+// same confirmation as restore, each checked as every write is checked. It writes only while each
+// section still holds what the command left there and the phone is reached through the same link,
+// unless told to with --force. What the sections hold until then is kept first, so an undo can be
+// undone.
 
 #include "cli/cli_context.h"
 #include "cli/commands/write_check.h"
+#include "cli/confirmation.h"
 #include "cli/exit_status.h"
 #include "cli/history/history_keeping.h"
+#include "cli/history/history_steps.h"
 #include "cli/history/history_store.h"
 #include "cli/interrupts.h"
 #include "cli/number_text.h"
@@ -15,42 +19,65 @@
 #include "shell/command_texts.h"
 #include "transfer/section_transfers.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The entry the command line names: N, or the newest.
-std::size_t entryNumber(const CliContext& c, std::size_t count) {
-    if (count == 0)
+// One section of the step as it is to be put back.
+struct PutBack {
+    HistoryEntry entry;
+    Bytes kept;     // what it held before the command
+    Bytes now;      // what it holds now
+    bool alreadyBack = false;
+};
+
+// The step the command line names: N, or the newest one not yet undone.
+std::size_t stepNumber(const CliContext& c, const HistoryJournal& journal,
+                       const std::vector<HistoryStep>& steps) {
+    if (steps.empty())
         throw UsageError("the history is empty: there is nothing to undo");
-    if (c.line.arguments.empty())
-        return 1;
+    if (c.line.arguments.empty()) {
+        const auto newest = stepToUndo(journal.entries, steps);
+        if (!newest)
+            throw UsageError("every step of the history has been undone: zav3ctl history lists "
+                             "them, and undo N puts back step N all the same");
+        return *newest + 1;
+    }
     const std::string& given = c.line.arguments[0];
     const auto number = decimalIn(given, 1, 999999999);
-    if (!number || static_cast<std::size_t>(*number) > count)
+    if (!number || static_cast<std::size_t>(*number) > steps.size())
         throw UsageError(
-            "'" + printableText(given) + "' is no entry of the history, which holds " +
-            (count == 1 ? std::string("entry 1 only") : "entries 1 to " + std::to_string(count)) +
+            "'" + printableText(given) + "' is no step of the history, which holds " +
+            (steps.size() == 1 ? std::string("step 1 only")
+                               : "steps 1 to " + std::to_string(steps.size())) +
             " (zav3ctl history lists them)");
     return static_cast<std::size_t>(*number);
 }
 
-bool confirmed(CliContext& c, const HistoryEntry& entry) {
-    if (c.line.has("--yes"))
-        return true;
-    if (!c.inputIsTerminal)
-        throw UsageError("undo replaces what the phone holds: give --yes when there is no "
-                         "terminal to ask on");
-    const std::string at = CommandTexts::sectionAddress(entry.at);
-    if (entry.size == 0)
-        c.out << "Erase section " << at << ", as it was before " << changeOf(entry) << "? [y/N] ";
-    else
-        c.out << "Put back section " << at << " as it was before " << changeOf(entry) << " ("
-              << entry.size << " bytes), replacing what it holds now? [y/N] ";
-    c.out << std::flush;
-    std::string answer;
-    std::getline(c.in, answer);
-    return answer == "y" || answer == "Y" || answer == "yes";
+std::string addressList(const std::vector<SectionAddress>& sections) {
+    std::string text;
+    for (const SectionAddress at : sections)
+        text += (text.empty() ? "" : ", ") + CommandTexts::sectionAddress(at);
+    return text.empty() ? "none" : text;
+}
+
+std::string question(const std::vector<PutBack>& sections, const HistoryEntry& first) {
+    if (sections.size() == 1) {
+        const HistoryEntry& entry = sections.front().entry;
+        const std::string at = CommandTexts::sectionAddress(entry.at);
+        if (entry.size == 0)
+            return "Erase section " + at + ", as it was before " + changeOf(entry) + "?";
+        return "Put back section " + at + " as it was before " + changeOf(entry) + " (" +
+               std::to_string(entry.size) + " bytes), replacing what it holds now?";
+    }
+    std::vector<SectionAddress> all;
+    for (const PutBack& section : sections)
+        all.push_back(section.entry.at);
+    return "Put back " + std::to_string(sections.size()) + " sections (" + addressList(all) +
+           ") as they were before " + changeOf(first) + ", replacing what they hold now?";
 }
 
 // Erases the section and checks that the phone holds none: ExitSuccess, or 1 after saying why.
@@ -80,6 +107,57 @@ int writeBack(CliContext& c, const PhoneSession& session, SectionAddress at, con
     return ExitSuccess;
 }
 
+// Why the step may not be put back as the phone stands, one sentence a section; none when it may.
+std::vector<std::string> refusals(const CliContext& c, const std::vector<PutBack>& sections) {
+    std::vector<std::string> why;
+    const std::string link = c.linkText();
+    for (const PutBack& section : sections) {
+        const HistoryEntry& entry = section.entry;
+        const std::string at = "section " + CommandTexts::sectionAddress(entry.at);
+        if (entry.link != link) {
+            why.push_back(entry.link == "?"
+                              ? changeOf(entry) + " did not record the phone it changed"
+                              : changeOf(entry) + " was made through " + entry.link +
+                                    "; the phone is now reached through " + link);
+            break;
+        }
+        if (section.alreadyBack)
+            continue;
+        const SectionState now = stateOf(section.now);
+        if (entry.after.known == SectionState::Known::Unknown)
+            why.push_back(at + " holds " + sectionStateWords(now) + "; what " + changeOf(entry) +
+                          " left there is not known (it did not finish)");
+        else if (now != entry.after)
+            why.push_back(at + " holds " + sectionStateWords(now) + ", not what " +
+                          changeOf(entry) + " left there (" + sectionStateWords(entry.after) +
+                          "): it has been changed since");
+    }
+    return why;
+}
+
+// Reads every entry's file of the step, checked whole: nothing when one cannot be used (said).
+std::optional<std::vector<PutBack>> keptSections(CliContext& c, const HistoryJournal& journal,
+                                                 const HistoryStep& step,
+                                                 const std::string& named) {
+    std::vector<PutBack> sections;
+    for (const std::size_t index : step.entries) {
+        const HistoryEntry& entry = journal.entries[index];
+        bool seen = false;
+        for (const PutBack& section : sections)
+            seen = seen || section.entry.at == entry.at;
+        if (seen)
+            continue; // the first line of a section is what the command found there
+        try {
+            sections.push_back({entry, readHistoryEntry(c.history.folder, entry), {}, false});
+        } catch (const HistoryError& error) {
+            c.user.say("zav3ctl: " + named + " is refused: " + printableText(error.text) +
+                       "; nothing was sent");
+            return std::nullopt;
+        }
+    }
+    return sections;
+}
+
 } // namespace
 
 int runUndo(CliContext& c) {
@@ -91,22 +169,17 @@ int runUndo(CliContext& c) {
         return ExitFileFailed;
     }
     sayJournalProblems(c, journal);
-    const std::size_t number = entryNumber(c, journal.entries.size());
-    const HistoryEntry entry = journal.entries[journal.entries.size() - number];
-    const SectionAddress at = entry.at;
-    const std::string named = "history entry " + std::to_string(number) + " (" +
-                              CommandTexts::sectionAddress(at) + ", before " + changeOf(entry) +
-                              ")";
-    // The entry is checked whole before anything is asked or sent.
-    Bytes kept;
-    try {
-        kept = readHistoryEntry(c.history.folder, entry);
-    } catch (const HistoryError& error) {
-        c.user.say("zav3ctl: " + named + " is refused: " + printableText(error.text) +
-                   "; nothing was sent");
+    const std::vector<HistoryStep> steps = historySteps(journal.entries);
+    const std::size_t number = stepNumber(c, journal, steps);
+    const HistoryStep& step = steps[number - 1];
+    const HistoryEntry& first = journal.entries[step.entries.front()];
+    const std::string named = "history step " + std::to_string(number) + " (before " +
+                              changeOf(first) + ")";
+    // The step is checked whole before anything is asked or sent.
+    std::optional<std::vector<PutBack>> sections = keptSections(c, journal, step, named);
+    if (!sections)
         return ExitFileFailed;
-    }
-    if (!confirmed(c, entry)) {
+    if (!confirmed(c, question(*sections, first), "undo replaces what the phone holds")) {
         c.user.say("Nothing was changed.");
         return ExitUsage;
     }
@@ -114,28 +187,96 @@ int runUndo(CliContext& c) {
     const PhoneSession session = c.session();
     c.user.setQuiet(true);
     const InterruptDeferral deferral;
-    c.user.status("Reading section " + CommandTexts::sectionAddress(at) + "...");
-    const std::optional<Bytes> now = readWholeSectionInOwnGbpMode(session, at);
-    if (!now && c.history.keep) {
-        sayUnreadForHistory(c, at);
-        return ExitPhoneFailed;
+    for (PutBack& section : *sections) {
+        const SectionAddress at = section.entry.at;
+        if (interruptSignal() != 0)
+            throw StoppedBeforeChange{};
+        c.user.status("Reading section " + CommandTexts::sectionAddress(at) + "...");
+        const std::optional<Bytes> now = readWholeSectionInOwnGbpMode(session, at);
+        if (!now) {
+            c.user.say("zav3ctl: section " + CommandTexts::sectionAddress(at) +
+                       " could not be read to compare it with what " + changeOf(section.entry) +
+                       " left there; nothing was changed on the phone");
+            return ExitPhoneFailed;
+        }
+        section.now = *now;
+        section.alreadyBack = *now == section.kept;
     }
-    if (now && *now == kept) {
-        c.user.say("Section " + CommandTexts::sectionAddress(at) + " already holds what " + named +
-                   " kept; nothing was changed.");
-        return ExitSuccess;
+    const bool force = c.line.has("--force");
+    if (const std::vector<std::string> why = refusals(c, *sections); !why.empty()) {
+        for (const std::string& sentence : why)
+            c.user.say("zav3ctl: " + printableText(sentence) + (force ? "; put back all the same"
+                                                                      : ""));
+        if (!force) {
+            c.user.say("zav3ctl: " + named + " is refused; nothing was changed on the phone "
+                       "(--force puts it back all the same)");
+            return ExitPhoneFailed;
+        }
     }
-    if (now) {
-        if (const int status = keepInHistory(c, {{at, *now}}); status != ExitSuccess)
-            return status;
-    }
-    const int status = kept.empty() ? eraseBack(c, session, at) : writeBack(c, session, at, kept);
-    if (status == ExitSuccess)
+    // Every section of the step is kept, those already back too: the undo's own step then tells
+    // that this one was put back whole.
+    std::vector<OldSection> replaced;
+    for (const PutBack& section : *sections)
+        replaced.push_back({section.entry.at, section.now});
+    if (const int status = keepInHistory(c, replaced, step.id); status != ExitSuccess)
+        return status;
+
+    std::vector<LeftSection> left;
+    std::vector<SectionAddress> back;
+    int status = ExitSuccess;
+    bool changed = false;
+    std::size_t k = 0;
+    for (; k < sections->size(); ++k) {
+        const PutBack& section = (*sections)[k];
+        const SectionAddress at = section.entry.at;
+        if (section.alreadyBack) {
+            c.user.say("Section " + CommandTexts::sectionAddress(at) + " already holds what " +
+                       named + " kept; nothing was changed there.");
+            left.push_back(leftHolding(at, section.now));
+            back.push_back(at);
+            continue;
+        }
+        if (interruptSignal() != 0) {
+            if (!changed) {
+                std::vector<LeftSection> unchanged;
+                for (const PutBack& each : *sections)
+                    unchanged.push_back(leftHolding(each.entry.at, each.now));
+                closeHistoryStep(c, unchanged, false);
+                throw StoppedBeforeChange{};
+            }
+            status = interruptedStatus();
+            break;
+        }
+        changed = true;
+        status = section.kept.empty() ? eraseBack(c, session, at)
+                                      : writeBack(c, session, at, section.kept);
+        if (status != ExitSuccess) {
+            ++k; // what it holds now is not known
+            break;
+        }
+        left.push_back(leftHolding(at, section.kept));
+        back.push_back(at);
         c.user.say("Section " + CommandTexts::sectionAddress(at) +
-                   (kept.empty() ? " is erased," : " is") + " as it was before " + changeOf(entry) +
-                   ".");
+                   (section.kept.empty() ? " is erased," : " is") + " as it was before " +
+                   changeOf(section.entry) + ".");
+    }
+    // The sections not reached hold what they held.
+    std::vector<SectionAddress> notBack;
+    for (std::size_t j = 0; j < sections->size(); ++j) {
+        const SectionAddress at = (*sections)[j].entry.at;
+        if (std::find(back.begin(), back.end(), at) != back.end())
+            continue;
+        notBack.push_back(at);
+        if (j >= k)
+            left.push_back(leftHolding(at, (*sections)[j].now));
+    }
+    closeHistoryStep(c, left, status == ExitSuccess, step.id);
+    if (status != ExitSuccess && sections->size() > 1)
+        c.user.say("zav3ctl: put back: " + addressList(back) + "; not put back: " +
+                   addressList(notBack) + " (" + named + " stays in the history)");
     if (interruptSignal() != 0)
         c.user.say(std::string("zav3ctl: interrupted by ") + interruptName(interruptSignal()) +
-                   "; section " + CommandTexts::sectionAddress(at) + " was finished first");
+                   (status == ExitSuccess ? "; every section was finished first"
+                                          : "; the section under way was finished first"));
     return status;
 }

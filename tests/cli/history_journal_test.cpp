@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,13 +66,28 @@ TEST(HistoryJournal, LinesReadBackAndDamagedOnesLeftOutButKept) {
         "2026-12-12T10:03:04Z\twrite\t18-9\t9216\t" + digest + "\t20261212T100304Z-18-9.bin";
     struct Case {
         std::string line;
-        const char* problem; // "" for a good line
+        std::string problem; // "" for a good line
     };
+    // An earlier zav3ctl's lines (six fields) and this one's (ten) are both read.
+    const std::string now = "2026-12-12T10:03:04Z\tundo\t7\t6\t2-18\t0\t" + digest +
+                            "\t20261212T100304Z-2-18-2.bin\t";
+    const std::string link = "\t/usr/lib/zav3manager/libgbp.so (the emulated phone) on COM1";
     const std::vector<Case> cases = {
         {good, ""},
-        {"2026-12-12T10:03:04Z\tundo\t2-18\t0\t" + digest + "\t20261212T100304Z-2-18-2.bin", ""},
-        {"garbage", "it has 1 fields, not 6"},
-        {good + "\textra", "it has 7 fields, not 6"},
+        {now + "erased" + link, ""},
+        {"garbage", "it has 1 fields, not 10"},
+        {good + "\textra", "it has 7 fields, not 10"},
+        {now + "18:" + digest + link, ""},
+        {now + "?" + link, ""},
+        {now + "0:" + digest + link, "'0:" + digest + "' is no state of a section"},
+        {now + "empty" + link, "'empty' is no state of a section"},
+        {now + "erased\t", "the link is empty"},
+        {"2026-12-12T10:03:04Z\tundo\t0\t6\t2-18\t0\t" + digest +
+             "\t20261212T100304Z-2-18-2.bin\terased" + link,
+         "'0' is no step"},
+        {"2026-12-12T10:03:04Z\tundo\t7\tx\t2-18\t0\t" + digest +
+             "\t20261212T100304Z-2-18-2.bin\terased" + link,
+         "'x' is no step an undo put back"},
         {"2026-12-12T10:03:04\twrite\t18-9\t9216\t" + digest + "\t20261212T100304Z-18-9.bin",
          "'2026-12-12T10:03:04' is no time in UTC"},
         {"2026-12-12T10:03:04Z\tread\t18-9\t9216\t" + digest + "\t20261212T100304Z-18-9.bin",
@@ -92,25 +108,63 @@ TEST(HistoryJournal, LinesReadBackAndDamagedOnesLeftOutButKept) {
     for (const Case& c : cases)
         lines.push_back(c.line);
     const HistoryJournal journal = parseJournal(lines);
-    ASSERT_EQ(journal.entries.size(), 2u);
+    ASSERT_EQ(journal.entries.size(), 4u);
     EXPECT_EQ(journal.entries[0].time, 1797069784);
     EXPECT_EQ(journal.entries[0].at, (SectionAddress{18, 9}));
     EXPECT_EQ(journal.entries[0].size, 9216);
+    EXPECT_EQ(journal.entries[0].step, 0) << "an earlier zav3ctl's line";
+    EXPECT_EQ(journal.entries[0].after, SectionState{});
+    EXPECT_EQ(journal.entries[0].link, "?");
     EXPECT_EQ(journal.entries[1].command, "undo");
-    ASSERT_EQ(journal.problems.size(), cases.size() - 2);
-    ASSERT_EQ(journal.damaged.size(), cases.size() - 2);
-    for (std::size_t i = 2; i < cases.size(); ++i) {
+    EXPECT_EQ(journal.entries[1].step, 7);
+    EXPECT_EQ(journal.entries[1].undoes, 6);
+    EXPECT_EQ(journal.entries[1].after.known, SectionState::Known::Empty);
+    EXPECT_EQ(journal.entries[1].link, link.substr(1));
+    EXPECT_EQ(journal.entries[2].after, (SectionState{SectionState::Known::Bytes, 18, digest}));
+    std::size_t damaged = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i].problem.empty())
+            continue;
         SCOPED_TRACE(cases[i].line);
-        EXPECT_EQ(journal.damaged[i - 2], cases[i].line);
-        EXPECT_EQ(journal.problems[i - 2].rfind("line " + std::to_string(i + 3) + ": ", 0), 0u)
-            << journal.problems[i - 2];
-        EXPECT_NE(journal.problems[i - 2].find(cases[i].problem), std::string::npos)
-            << journal.problems[i - 2];
+        ASSERT_LT(damaged, journal.damaged.size());
+        EXPECT_EQ(journal.damaged[damaged], cases[i].line);
+        EXPECT_EQ(journal.problems[damaged].rfind("line " + std::to_string(i + 3) + ": ", 0), 0u)
+            << journal.problems[damaged];
+        EXPECT_NE(journal.problems[damaged].find(cases[i].problem), std::string::npos)
+            << journal.problems[damaged];
+        ++damaged;
     }
+    EXPECT_EQ(damaged, journal.damaged.size());
     // Written again and read back: the same entries, the same damaged lines.
     const HistoryJournal again = parseJournal(journalLines(journal));
     EXPECT_EQ(again.entries, journal.entries);
     EXPECT_EQ(again.damaged, journal.damaged);
+}
+
+// What an editor does to a line (tabs turned into runs of spaces) is read back by the repair,
+// and only by it.
+TEST(HistoryJournal, ALineWithSpacesForTabsIsReadOnlyWhenAsked) {
+    const std::string line = "2026-12-12T10:03:04Z   write  3 0   18-9 9216 " + std::string(64, 'b') +
+                             "  20261212T100304Z-18-9.bin  erased   lib on COM1 ";
+    std::string problem;
+    EXPECT_FALSE(parseJournalLine(line, problem).has_value());
+    const auto repaired = parseJournalLine(line, problem, true);
+    ASSERT_TRUE(repaired.has_value()) << problem;
+    EXPECT_EQ(repaired->step, 3);
+    EXPECT_EQ(repaired->file, "20261212T100304Z-18-9.bin");
+    EXPECT_EQ(repaired->link, "lib on COM1") << "all that follows the ninth field";
+    // A blank after a field, with the tabs still there; an earlier zav3ctl's line with spaces.
+    const std::string earlier = "2026-12-12T10:03:04Z\twrite\t18-9\t9216\t" +
+                                std::string(64, 'b') + "\t20261212T100304Z-18-9.bin ";
+    EXPECT_FALSE(parseJournalLine(earlier, problem).has_value());
+    EXPECT_TRUE(parseJournalLine(earlier, problem, true).has_value()) << problem;
+    std::string spaced = earlier;
+    std::replace(spaced.begin(), spaced.end(), '\t', ' ');
+    EXPECT_TRUE(parseJournalLine(spaced, problem, true).has_value()) << problem;
+    EXPECT_EQ(parseJournalLine("a b", problem, true), std::nullopt);
+    EXPECT_EQ(entryFileStamp("20261212T100304Z-2-255-12.bin")->at, (SectionAddress{2, 255}));
+    EXPECT_EQ(entryFileStamp("20261212T100304Z-2-255-12.bin")->time, 1797069784);
+    EXPECT_EQ(entryFileStamp("journal"), std::nullopt);
 }
 
 TEST(HistoryBounds, TheOldestGoFirstAndNeverTheCommandsOwn) {

@@ -22,14 +22,15 @@ const char* const HistoryChecker = R"PY(
 import hashlib, re
 
 FIELDS = [("number", int), ("when", str), ("command", str), ("group", int), ("slot", int),
-          ("size", int), ("sha256", str), ("file", str)]
+          ("size", int), ("sha256", str), ("file", str), ("after", str), ("link", str),
+          ("undone", bool), ("missing", bool)]
 
 for number, obj in objects(FIELDS, empty_allowed=True):
     if obj["number"] != number:
         fail(number, "numbered %d" % obj["number"])
     if not re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", obj["when"]):
         fail(number, "when is %r" % obj["when"])
-    if obj["command"] not in ("write", "erase", "convert", "restore", "undo"):
+    if obj["command"] not in ("write", "erase", "convert", "restore", "undo", "recovered"):
         fail(number, "command is %r" % obj["command"])
     if not (0 <= obj["group"] <= 255 and 0 <= obj["slot"] <= 255):
         fail(number, "section %d-%d" % (obj["group"], obj["slot"]))
@@ -59,7 +60,8 @@ TEST_F(Zav3ctl, HistoryListsNewestFirstAndItsJsonParses) {
     ASSERT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 3) << listed.out;
     EXPECT_EQ(listed.out.substr(0, 5), "  1  ");
     EXPECT_NE(listed.out.find("  undo     2-12         0\n  2  "), std::string::npos) << listed.out;
-    EXPECT_NE(listed.out.find("  erase    2-12       960\n  3  "), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("  erase    2-12       960  (undone)\n  3  "), std::string::npos)
+        << listed.out;
     EXPECT_NE(listed.out.find("  write    18-18        0\n"), std::string::npos) << listed.out;
 
     const Outcome json = run({"history", "--json"});
@@ -76,7 +78,8 @@ TEST_F(Zav3ctl, HistoryListsNewestFirstAndItsJsonParses) {
         {
             "{\"number\":1}\n",
             "{\"number\":1,\"when\":\"2026-12-12T10:03:04Z\",\"command\":\"write\",\"group\":18,"
-            "\"slot\":9,\"size\":1,\"sha256\":\"00\",\"file\":\"/nonexistent\"}\n",
+            "\"slot\":9,\"size\":1,\"sha256\":\"00\",\"file\":\"/nonexistent\",\"after\":\"?\","
+            "\"link\":\"?\",\"undone\":false,\"missing\":true}\n",
         });
 }
 

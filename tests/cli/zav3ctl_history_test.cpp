@@ -166,9 +166,10 @@ TEST_F(Zav3ctlHistory, EachChangeIsKeptAndUndoPutsItBackAndUndoesItself) {
         EXPECT_EQ(newest().command, "undo");
         EXPECT_EQ(keptBytes(newest()), after);
 
-        ASSERT_EQ(run({"undo", "--yes"}).status, 0);
+        // A plain undo goes further back; the undo's own step, by its number, is undone too.
+        ASSERT_EQ(run({"undo", "1", "--yes"}).status, 0);
         EXPECT_EQ(held(file), after) << "the undo undone";
-        EXPECT_EQ(run({"history", "--clear"}).status, 0);
+        EXPECT_EQ(run({"history", "--clear", "--yes"}).status, 0);
     }
 }
 
@@ -188,7 +189,7 @@ TEST_F(Zav3ctlHistory, AnEmptySectionIsKeptAsEmptyAndItsUndoErases) {
     EXPECT_EQ(changes(undone.calls), Calls{"ClearNVMFile(18,18)"});
     EXPECT_TRUE(has(undone.err, "Section 18-18 is erased, as it was before the write of"))
         << undone.err;
-    ASSERT_EQ(run({"undo", "--yes"}).status, 0);
+    ASSERT_EQ(run({"undo", "1", "--yes"}).status, 0);
     EXPECT_EQ(section("18-18.bin"), section("18-10.bin"));
 
     // An erase of a section that holds nothing keeps an empty entry too.
@@ -225,9 +226,26 @@ TEST_F(Zav3ctlHistory, ARestoreKeepsEverySectionItWritesBeforeTheFirstWrite) {
               2)
         << "its compare, and its check after the write";
 
-    // Entry 2 (counted from the newest) is the 18-11 one.
-    ASSERT_EQ(run({"undo", "2", "--yes"}).status, 0);
+    EXPECT_EQ(list[0].step, list[1].step) << "one command, one step";
+
+    // One undo puts back every section the restore changed, and says so for each.
+    const Outcome undone = run({"undo", "--yes"});
+    ASSERT_EQ(undone.status, 0) << undone.err;
     EXPECT_EQ(section("18-11.bin"), changed);
+    EXPECT_FALSE(fs::exists(memory / "02-18.bin"));
+    EXPECT_TRUE(has(undone.err, "Section 18-11 is as it was before the restore of"));
+    EXPECT_TRUE(has(undone.err, "Section 2-18 is erased, as it was before the restore of"));
+    const Outcome listed = run({"history"});
+    EXPECT_TRUE(has(listed.out, "  2  " + list[0].when + "  restore  18-11     5120  (undone)\n"
+                                "                                    2-18         0\n"))
+        << listed.out;
+    // Nothing older is left to undo: the undo's own step is taken by its number only.
+    const Outcome nothing = run({"undo", "--yes"});
+    EXPECT_EQ(nothing.status, 2);
+    EXPECT_TRUE(has(nothing.err, "every step of the history has been undone")) << nothing.err;
+    ASSERT_EQ(run({"undo", "1", "--yes"}).status, 0);
+    EXPECT_EQ(filesIn(memory), filesIn(memory)) ;
+    EXPECT_EQ(section("18-11.bin"), readBytes(backup / "18-11.bin")) << "the restore again";
 }
 
 // A history that cannot be written stops the command before any write or erase: a full disk (no
@@ -350,8 +368,8 @@ TEST_F(Zav3ctlHistory, ADamagedEntryIsRefused) {
         c.damage();
         const Outcome refused = run({"undo", "--yes"});
         EXPECT_EQ(refused.status, 3);
-        EXPECT_TRUE(has(refused.err, "zav3ctl: history entry 1 (18-9, before the write of " +
-                                         entry.when + ") is refused: "))
+        EXPECT_TRUE(has(refused.err, "zav3ctl: history step 1 (before the write of " + entry.when +
+                                         ") is refused: "))
             << refused.err;
         EXPECT_TRUE(has(refused.err, c.said)) << refused.err;
         EXPECT_TRUE(has(refused.err, "; nothing was sent")) << refused.err;
@@ -361,8 +379,8 @@ TEST_F(Zav3ctlHistory, ADamagedEntryIsRefused) {
 }
 
 // The oldest entries go once the history holds more than its size, and any older than its days;
-// never the entries of the command under way. Files the journal does not name go with them;
-// other files stay.
+// never the entries of the command under way. Only the files of the entries that go are
+// removed: a file no line names stays for history --repair, and so do other files.
 TEST_F(Zav3ctlHistory, TheBoundsDropTheOldestEntries) {
     const FileBytes big(400 * 1024, 0x42); // three of them: 1.2 MiB
     const std::vector<HistoryEntry> old = {
@@ -381,7 +399,8 @@ TEST_F(Zav3ctlHistory, TheBoundsDropTheOldestEntries) {
     EXPECT_EQ(list[0], old[1]);
     EXPECT_EQ(list[1], old[2]);
     EXPECT_EQ(keptBytes(list[2]), demo["18-09.bin"]);
-    EXPECT_EQ(entryFiles(), (std::set<std::string>{old[1].file, old[2].file, list[2].file}));
+    EXPECT_EQ(entryFiles(), (std::set<std::string>{old[1].file, old[2].file,
+                                                   "20200101T000000Z-18-33.bin", list[2].file}));
     EXPECT_TRUE(fs::exists(history / "notes.txt"));
 
     // The settings' bound, when no option gives one; a size of 0 keeps only the newest command's.
@@ -390,7 +409,7 @@ TEST_F(Zav3ctlHistory, TheBoundsDropTheOldestEntries) {
     list = entries();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(keptBytes(list[0]), demo["18-10.bin"]);
-    EXPECT_EQ(entryFiles(), std::set<std::string>{list[0].file});
+    EXPECT_EQ(entryFiles(), (std::set<std::string>{"20200101T000000Z-18-33.bin", list[0].file}));
 
     // By age: 90 days by default, else the option's or the settings' days.
     fs::remove(temp.path() / "zav3manager.INI");
@@ -442,7 +461,10 @@ TEST_F(Zav3ctlHistory, UnusableBoundsAreWarnedAboutOrRefused) {
         {{"restore", "x", "--history-size=1e3"}, "'1e3' is no value for --history-size"},
         {{"undo", "1", "2"}, "undo takes at most 1 argument, not 2"},
         {{"undo", "--yes"}, "the history is empty: there is nothing to undo"},
-        {{"history", "--clear", "--json"}, "--clear and --json exclude each other"},
+        {{"history", "--clear", "--json"}, "--json, --clear and --repair exclude each other"},
+        {{"history", "--clear"}, "history --clear removes every entry: give --yes when there is "
+                                 "no terminal to ask on"},
+        {{"history", "--yes"}, "--yes goes with --clear"},
         {{"list", "--no-history"}, "'--no-history' is not an option of list"},
     };
     for (const Case& c : cases) {
@@ -464,14 +486,16 @@ TEST_F(Zav3ctlHistory, UndoAsksFirstAndTakesEntriesByNumber) {
     EXPECT_TRUE(has(noTerminal.err, "give --yes when there is no terminal")) << noTerminal.err;
     const Outcome declined = run({"undo", "2"}, "n\n", true);
     EXPECT_EQ(declined.status, 2);
-    EXPECT_TRUE(has(declined.out, "Put back section 18-11 as it was before the erase of "))
-        << declined.out;
-    EXPECT_TRUE(has(declined.out, " (5120 bytes), replacing what it holds now? [y/N] "))
-        << declined.out;
+    // Asked where the terminal is, not in what goes to standard output.
+    EXPECT_EQ(declined.out, "");
+    EXPECT_TRUE(has(declined.err, "Put back section 18-11 as it was before the erase of "))
+        << declined.err;
+    EXPECT_TRUE(has(declined.err, " (5120 bytes), replacing what it holds now? [y/N] "))
+        << declined.err;
     EXPECT_EQ(declined.calls, Calls{});
     const Outcome beyond = run({"undo", "3", "--yes"});
     EXPECT_EQ(beyond.status, 2);
-    EXPECT_TRUE(has(beyond.err, "'3' is no entry of the history, which holds entries 1 to 2"))
+    EXPECT_TRUE(has(beyond.err, "'3' is no step of the history, which holds steps 1 to 2"))
         << beyond.err;
 
     const Outcome accepted = run({"undo", "2"}, "y\n", true);
@@ -479,11 +503,12 @@ TEST_F(Zav3ctlHistory, UndoAsksFirstAndTakesEntriesByNumber) {
     EXPECT_EQ(section("18-11.bin"), demo["18-11.bin"]);
     EXPECT_FALSE(fs::exists(memory / "18-12.bin"));
 
-    // A section that already holds the entry's bytes is left alone, and nothing is kept.
+    // A section that already holds the entry's bytes is left alone, and nothing more is kept for
+    // a step an undo put back already.
     const std::size_t kept = entries().size();
     const Outcome again = run({"undo", "3", "--yes"});
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_TRUE(has(again.err, "Section 18-11 already holds what history entry 3")) << again.err;
+    EXPECT_TRUE(has(again.err, "Section 18-11 already holds what history step 3")) << again.err;
     EXPECT_EQ(changes(again.calls), Calls{});
     EXPECT_EQ(entries().size(), kept);
 }
@@ -581,7 +606,7 @@ TEST_F(Zav3ctlHistory, UndoWithEachCallFailing) {
 }
 
 // A damaged journal line is skipped with a warning, and kept as it stands when the journal is
-// written again; history --clear empties everything.
+// written again; history --clear --yes empties everything.
 TEST_F(Zav3ctlHistory, ADamagedJournalLineIsLeftOutAndKept) {
     ASSERT_EQ(run({"erase", "18-11"}).status, 0);
     const HistoryEntry good = newest();
@@ -594,10 +619,10 @@ TEST_F(Zav3ctlHistory, ADamagedJournalLineIsLeftOutAndKept) {
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, "  1  " + good.when + "  erase    18-11     5120\n");
     const std::string lead = "zav3ctl: " + (history / "journal").string() + ": line ";
-    EXPECT_TRUE(has(listed.err, lead + "4: it has 1 fields, not 6; the line is left out\n"))
-        << listed.err;
-    EXPECT_TRUE(has(listed.err, lead + "5: '2026-13-01T00:00:00Z' is no time in UTC; the line is "
-                                       "left out\n"))
+    const std::string kept = "; the line is left out, and the file it names is kept (zav3ctl "
+                             "history --repair mends the journal)\n";
+    EXPECT_TRUE(has(listed.err, lead + "4: it has 1 fields, not 10" + kept)) << listed.err;
+    EXPECT_TRUE(has(listed.err, lead + "5: '2026-13-01T00:00:00Z' is no time in UTC" + kept))
         << listed.err;
     EXPECT_FALSE(has(listed.err, "\x1b")) << "the line's text is escaped";
 
@@ -605,7 +630,7 @@ TEST_F(Zav3ctlHistory, ADamagedJournalLineIsLeftOutAndKept) {
     EXPECT_TRUE(has(readFileText(history / "journal"), "garbage\x1b[2J\n"));
     EXPECT_EQ(entries().size(), 2u);
 
-    const Outcome cleared = run({"history", "--clear"});
+    const Outcome cleared = run({"history", "--clear", "--yes"});
     EXPECT_EQ(cleared.status, 0);
     EXPECT_EQ(cleared.err, "The history is empty: 4 entries removed.\n");
     EXPECT_EQ(entries().size(), 0u);
@@ -623,10 +648,9 @@ TEST_F(Zav3ctlHistory, ADamagedJournalLineIsLeftOutAndKept) {
     const Outcome flooded = run({"history"});
     EXPECT_EQ(flooded.status, 0);
     EXPECT_EQ(std::count(flooded.err.begin(), flooded.err.end(), '\n'), 7) << flooded.err;
-    EXPECT_TRUE(has(flooded.err, ": line 9: it has 1 fields, not 6; the line is left out\n"))
-        << flooded.err;
-    EXPECT_TRUE(has(flooded.err, ": 3 more damaged lines are left out (zav3ctl history --clear "
-                                 "empties the history)\n"))
+    EXPECT_TRUE(has(flooded.err, ": line 9: it has 1 fields, not 10" + kept)) << flooded.err;
+    EXPECT_TRUE(has(flooded.err, ": 3 more damaged lines are left out, and the files they name "
+                                 "are kept (zav3ctl history --repair mends the journal)\n"))
         << flooded.err;
 }
 

@@ -24,6 +24,12 @@ extern char** environ;
 namespace zav3ctl_process {
 
 // How the program's standard input and output are set up.
+// What zav3ctl says before a command that changes or saves sections when the library it finds
+// is the build's emulated phone, as it is for these tests.
+inline const std::string EmulatedPhoneNote =
+    "zav3ctl: the emulated phone (" GBP_LIBRARY_DIR "/libgbp.so) stands in for a phone: no "
+    "phone library was found\n";
+
 struct Streams {
     enum class Input { Null, Closed, Path, EmptyPipe };
     enum class Output { File, Closed, PipeWithoutReader };

@@ -97,7 +97,7 @@ TEST_F(Zav3ctlStreams, AReaderThatWentAwayEndsTheCommandQuietly) {
 
         const Finished read = zav3ctl_process::run(temp, {"read", "18-19", "-"}, streams);
         EXPECT_EQ(read.status, 141);
-        EXPECT_EQ(read.err, "");
+        EXPECT_EQ(read.err, zav3ctl_process::EmulatedPhoneNote);
     }
 }
 

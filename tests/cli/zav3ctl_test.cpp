@@ -170,7 +170,8 @@ TEST_F(Zav3ctl, RestoreAsksOnATerminalAndNeedsYesWithoutOne) {
     EXPECT_TRUE(noTerminal.calls.empty());
     const Outcome declined = run({"restore", temp.file("backup")}, "n\n", true);
     EXPECT_EQ(declined.status, 2);
-    EXPECT_NE(declined.out.find("[y/N]"), std::string::npos);
+    EXPECT_NE(declined.err.find("[y/N]"), std::string::npos) << "asked where the terminal is";
+    EXPECT_EQ(declined.out, "");
     EXPECT_TRUE(declined.calls.empty());
     const Outcome accepted = run({"restore", temp.file("backup")}, "y\n", true);
     EXPECT_EQ(accepted.status, 0) << accepted.err;

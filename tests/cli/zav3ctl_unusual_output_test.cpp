@@ -3,6 +3,7 @@
 // path as given, never waits for a reader in open, and says why a file could not be created.
 
 #include "temp_folder.h"
+#include "zav3ctl_process.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST_F(Zav3ctlSpecialOutput, ReadsIntoAProcessSubstitution) {
         run({"bash", "-c", "\"$0\" read 18-21 >(wc -c >\"$1\"); s=$?; wait $!; exit $s",
              ZAV3CTL_PROGRAM, counted});
     EXPECT_EQ(read.status, 0) << read.err;
-    EXPECT_EQ(read.err, "");
+    EXPECT_EQ(read.err, zav3ctl_process::EmulatedPhoneNote);
     EXPECT_EQ(readFileText(counted), "100000\n");
 }
 
@@ -118,7 +119,8 @@ TEST_F(Zav3ctlSpecialOutput, SaysWhyAFileCannotBeCreated) {
         SCOPED_TRACE(c.file);
         const Finished read = run({ZAV3CTL_PROGRAM, "read", "18-19", c.file});
         EXPECT_EQ(read.status, 3);
-        EXPECT_EQ(read.err, "zav3ctl: Cannot create file " + c.file + ": " + c.reason + "\n");
+        EXPECT_EQ(read.err, zav3ctl_process::EmulatedPhoneNote + "zav3ctl: Cannot create file " +
+                                c.file + ": " + c.reason + "\n");
     }
 }
 

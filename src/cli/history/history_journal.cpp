@@ -77,21 +77,36 @@ UtcParts utcParts(std::int64_t time) {
     return {civilFromDays(days), ofDay / 3600, ofDay / 60 % 60, ofDay % 60};
 }
 
-// A line's fields: parted by tabs, or, when spaces are taken, by runs of blanks (an editor that
-// turned the tabs into spaces).
+std::string trimmed(const std::string& text) {
+    const std::size_t from = text.find_first_not_of(" \t");
+    if (from == std::string::npos)
+        return {};
+    return text.substr(from, text.find_last_not_of(" \t") - from + 1);
+}
+
+// A line's fields: parted by tabs. When spaces are taken (the repair), blanks around a field are
+// dropped, and a line without a tab (an editor turned them into spaces) is parted at runs of
+// blanks, the link, which has blanks of its own, being all that follows the ninth field.
 std::vector<std::string> lineFields(const std::string& line, bool spacesTaken) {
-    if (!spacesTaken || line.find('\t') != std::string::npos)
-        return tabFields(line);
-    std::vector<std::string> fields;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        const std::size_t from = line.find_first_not_of(" \t", at);
-        if (from == std::string::npos)
-            break;
-        const std::size_t to = std::min(line.find_first_of(" \t", from), line.size());
-        fields.push_back(line.substr(from, to - from));
-        at = to;
+    std::vector<std::string> fields = tabFields(line);
+    if (!spacesTaken)
+        return fields;
+    if (line.find('\t') != std::string::npos) {
+        for (std::string& field : fields)
+            field = trimmed(field);
+        return fields;
     }
+    fields.clear();
+    std::size_t at = 0;
+    while (fields.size() < 9) {
+        const std::size_t from = line.find_first_not_of(' ', at);
+        if (from == std::string::npos)
+            return fields;
+        at = std::min(line.find(' ', from), line.size());
+        fields.push_back(line.substr(from, at - from));
+    }
+    if (const std::string rest = trimmed(line.substr(at)); !rest.empty())
+        fields.push_back(rest);
     return fields;
 }
 

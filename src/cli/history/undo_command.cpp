@@ -213,6 +213,14 @@ int runUndo(CliContext& c) {
             return ExitPhoneFailed;
         }
     }
+    const bool allBack = std::all_of(sections->begin(), sections->end(),
+                                     [](const PutBack& section) { return section.alreadyBack; });
+    if (allBack && isUndone(journal.entries, steps, number - 1)) {
+        for (const PutBack& section : *sections)
+            c.user.say("Section " + CommandTexts::sectionAddress(section.entry.at) +
+                       " already holds what " + named + " kept; nothing was changed there.");
+        return ExitSuccess;
+    }
     // Every section of the step is kept, those already back too: the undo's own step then tells
     // that this one was put back whole.
     std::vector<OldSection> replaced;

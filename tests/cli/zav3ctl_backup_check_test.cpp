@@ -3,11 +3,14 @@
 
 #include "zav3ctl_fixture.h"
 
+#include "platform/file_io.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include <unistd.h>
@@ -105,6 +108,46 @@ TEST_F(Zav3ctlBackupCheck, Sha256sumsMustListEveryFileOnce) {
     }
     writeFileText(sums, whole);
     EXPECT_EQ(run({"verify", backup.string()}).status, 0) << "notes of the user's own stay allowed";
+}
+
+// Whatever form of the list `sha256sum -c` takes, verify takes too: upper-case digests, binary
+// mode's "*name", "./name", the tagged form, comment and blank lines; sha256sum itself is the
+// judge that each form is one it accepts.
+TEST_F(Zav3ctlBackupCheck, VerifyTakesEveryFormSha256sumTakes) {
+    const fs::path backup = temp.path() / "backup";
+    ASSERT_EQ(run({"backup", backup.string()}).status, 0);
+    const fs::path sums = backup / "SHA256SUMS";
+    const std::vector<std::string> lines = splitTextLines(readFileText(sums));
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string& digest, const std::string& name)> line;
+        std::string extra;
+    };
+    const auto upper = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), ::toupper);
+        return text;
+    };
+    const std::vector<Case> cases = {
+        {"upper case", [&](auto d, auto n) { return upper(d) + "  " + n; }, ""},
+        {"binary mode", [](auto d, auto n) { return d + " *" + n; }, ""},
+        {"./name", [](auto d, auto n) { return d + "  ./" + n; }, ""},
+        {"tagged", [](auto d, auto n) { return "SHA256 (" + n + ") = " + d; }, ""},
+        {"comments and blank lines", [](auto d, auto n) { return d + "  " + n; },
+         "# made by hand\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = c.extra;
+        for (const std::string& line : lines)
+            text += c.line(line.substr(0, 64), line.substr(66)) + "\n";
+        writeFileText(sums, text);
+        ASSERT_EQ(std::system(("cd '" + backup.string() + "' && sha256sum --quiet -c SHA256SUMS")
+                                  .c_str()),
+                  0)
+            << text;
+        const Outcome verify = run({"verify", backup.string()});
+        EXPECT_EQ(verify.status, 0) << verify.err;
+    }
 }
 
 TEST_F(Zav3ctlBackupCheck, EachFileIsNamedForWhatIsWrongWithIt) {

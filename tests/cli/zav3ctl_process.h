@@ -106,7 +106,7 @@ inline Finished run(const TempFolder& temp, std::vector<std::string> args,
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int signal : {SIGPIPE, SIGHUP, SIGQUIT, SIGINT, SIGTERM})
+    for (const int signal : {SIGPIPE, SIGHUP, SIGQUIT, SIGINT, SIGTERM, SIGUSR1, SIGALRM})
         sigaddset(&defaults, signal);
     // An ignored signal stays ignored across exec; the test's own is given back below.
     struct sigaction ignore {};

@@ -8,8 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/history/history_journal.h"
+#include "platform/file_io.h"
+#include "platform/sha256.h"
+
 #include <csignal>
 #include <filesystem>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -67,7 +73,8 @@ TEST_F(Zav3ctlSignals, ConvertFinishesItsWriteBackWhenTerminated) {
     EXPECT_EQ(readBytes(memory / "18-09.bin"), readBytes(copy));
 }
 
-// A closed terminal (SIGHUP) or Ctrl-\ (SIGQUIT) during each step of a conversion, each sent
+// A closed terminal (SIGHUP) or Ctrl-\ (SIGQUIT) during each step of a conversion (and SIGUSR1 or
+// SIGALRM during its write-back), each sent
 // once the trace shows the call before that step: during the read nothing is changed, not even
 // the copies; from the erase on, the program is written back and checked first.
 TEST_F(Zav3ctlSignals, HangupAndQuitDuringEachStepOfConvert) {
@@ -90,9 +97,25 @@ TEST_F(Zav3ctlSignals, HangupAndQuitDuringEachStepOfConvert) {
         {"the write-back", "gbp: InitGBPMode(", 3, true},
         {"the check", "gbp: InitGBPMode(", 5, true},
     };
-    for (const int signal : {SIGHUP, SIGQUIT}) {
-        for (const Step& step : steps) {
-            const std::string name = signal == SIGHUP ? "SIGHUP" : "SIGQUIT";
+    // A closed terminal and Ctrl-\ at every step; a stray kill -USR1 or a script's alarm while
+    // the section is erased and not yet written back.
+    struct Sent {
+        int signal;
+        const char* name;
+        const Step* step;
+    };
+    std::vector<Sent> sends;
+    for (const Step& step : steps) {
+        sends.push_back({SIGHUP, "SIGHUP", &step});
+        sends.push_back({SIGQUIT, "SIGQUIT", &step});
+    }
+    sends.push_back({SIGUSR1, "SIGUSR1", &steps[2]});
+    sends.push_back({SIGALRM, "SIGALRM", &steps[2]});
+    for (const Sent& sent : sends) {
+        {
+            const int signal = sent.signal;
+            const Step& step = *sent.step;
+            const std::string name = sent.name;
             SCOPED_TRACE(name + " during " + step.what);
             for (const auto& entry : fs::directory_iterator(pristine))
                 fs::copy_file(entry.path(), memory / entry.path().filename(),
@@ -101,14 +124,14 @@ TEST_F(Zav3ctlSignals, HangupAndQuitDuringEachStepOfConvert) {
             const std::string copy = temp.file("copy.prg");
             fs::remove(copy);
             fs::remove(copy + ".orig");
-            bool sent = false;
+            bool waited = false;
             const Finished converted = zav3ctl_process::run(
                 temp, {"--trace", "convert", "18-9", "--target", "6", "--copy", copy}, {},
                 [&](pid_t child, const std::string& err) {
-                    sent = zav3ctl_process::waitFor(err, step.afterCall, step.times);
+                    waited = zav3ctl_process::waitFor(err, step.afterCall, step.times);
                     kill(child, signal);
                 });
-            ASSERT_TRUE(sent) << converted.err;
+            ASSERT_TRUE(waited) << converted.err;
             if (step.changed) {
                 EXPECT_EQ(converted.status, 0) << converted.err;
                 EXPECT_TRUE(has(converted.err, "Section uploaded sucsessfully!\nzav3ctl: "
@@ -131,6 +154,65 @@ TEST_F(Zav3ctlSignals, HangupAndQuitDuringEachStepOfConvert) {
             }
         }
     }
+}
+
+// An undo of a restore's step killed (SIGKILL, which nothing defers) after each of its link
+// calls in turn: every section ends as the restore found it or as it left it, the history still
+// holds every byte it kept, and the undo run again puts every section back.
+TEST_F(Zav3ctlSignals, AKilledUndoOfAManySectionStepLosesNothing) {
+    using Bytes = std::vector<std::uint8_t>;
+    ScopedEnvironment stateHome("XDG_STATE_HOME", temp.file("state").c_str());
+    const fs::path history = temp.path() / "state" / "zav3manager" / "history";
+    ASSERT_EQ(run({"list", "--sizes-only"}).status, 0);
+    const fs::path backup = temp.path() / "backup";
+    ASSERT_EQ(run({"backup", backup.string()}).status, 0);
+    const std::vector<std::string> names = {"18-11.bin", "18-12.bin", "02-18.bin"};
+    writeBytes(memory / names[0], Bytes(3000, 0x11));
+    writeBytes(memory / names[1], Bytes(2000, 0x12));
+    fs::remove(memory / names[2]);
+    const auto held = [&](const std::string& name) {
+        return fs::exists(memory / name) ? readBytes(memory / name) : Bytes{};
+    };
+    std::map<std::string, Bytes> found; // what the restore found
+    for (const std::string& name : names)
+        found[name] = held(name);
+    ASSERT_EQ(run({"restore", backup.string(), "--yes"}).status, 0);
+    std::map<std::string, Bytes> left; // what it left
+    for (const std::string& name : names)
+        left[name] = held(name);
+    const fs::path savedHistory = temp.path() / "saved-history";
+    fs::copy(history, savedHistory, fs::copy_options::recursive);
+    const fs::path savedPhone = temp.path() / "saved-phone";
+    fs::copy(memory, savedPhone, fs::copy_options::recursive);
+
+    bool finished = false;
+    for (int calls = 1; !finished && calls < 200; ++calls) {
+        SCOPED_TRACE("killed after " + std::to_string(calls) + " calls");
+        for (const fs::path& folder : {history, memory})
+            fs::remove_all(folder);
+        fs::copy(savedHistory, history, fs::copy_options::recursive);
+        fs::copy(savedPhone, memory, fs::copy_options::recursive);
+        writeFileText(memory / "phone.cfg", "speed = 400000\n");
+        const Finished killed = zav3ctl_process::run(
+            temp, {"--trace", "undo", "--yes"}, {}, [&](pid_t child, const std::string& err) {
+                finished = !zav3ctl_process::waitFor(err, "gbp: ", calls);
+                kill(child, SIGKILL);
+            });
+        for (const std::string& name : names)
+            EXPECT_TRUE(held(name) == found[name] || held(name) == left[name]) << name;
+        const HistoryJournal journal = parseJournal(splitTextLines(readFileText(history / "journal")));
+        for (const HistoryEntry& entry : journal.entries)
+            EXPECT_EQ(sha256Hex(readBytes(history / entry.file).data(),
+                                readBytes(history / entry.file).size()),
+                      entry.sha256)
+                << entry.file;
+        writeFileText(memory / "phone.cfg", "");
+        const Finished again = run({"undo", "--yes"});
+        EXPECT_EQ(again.status, 0) << killed.err << again.err;
+        for (const std::string& name : names)
+            EXPECT_EQ(held(name), found[name]) << name;
+    }
+    EXPECT_TRUE(finished) << "the undo was killed at every one of its calls";
 }
 
 } // namespace

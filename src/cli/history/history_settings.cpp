@@ -66,20 +66,27 @@ std::optional<uid_t> ownerOfNearest(std::filesystem::path path) {
 } // namespace
 
 std::string historyFolder() {
+#if defined(_WIN32)
+    return historyFolderIn(userStateHome(), {});
+#else
+    const struct passwd* root = ::getpwuid(0);
+    return historyFolderIn(userStateHome(), root && root->pw_dir ? root->pw_dir : "/root");
+#endif
+}
+
+std::string historyFolderIn(const std::string& stateHome, const std::string& rootHome) {
     const std::filesystem::path folder =
-        std::filesystem::path(userStateHome()) / ProgramFolderName / "history";
+        std::filesystem::path(stateHome) / ProgramFolderName / "history";
 #if !defined(_WIN32)
-    // Root run with a user's environment (sudo -E) would leave that user a history they can
-    // neither use nor remove: root keeps its own, in its own home.
     if (::geteuid() == 0) {
         const auto owner = ownerOfNearest(folder);
-        if (owner && *owner != 0) {
-            const struct passwd* root = ::getpwuid(0);
-            const std::string home = root && root->pw_dir ? root->pw_dir : "/root";
-            return (std::filesystem::path(home) / ".local/state" / ProgramFolderName / "history")
+        if (owner && *owner != 0)
+            return (std::filesystem::path(rootHome) / ".local/state" / ProgramFolderName /
+                    "history")
                 .string();
-        }
     }
+#else
+    (void)rootHome;
 #endif
     return folder.string();
 }

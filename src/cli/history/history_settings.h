@@ -23,6 +23,12 @@ inline constexpr const char* HistoryMaxDaysKey = "MaxDays";
 // ~/.local/state; the local application-data folder on Windows).
 std::string historyFolder();
 
+// The history's folder in the state folder given. Run as root, a state folder that is another
+// user's (sudo -E keeps the user's environment) is not taken: root's history goes to the state
+// folder in `rootHome`, where that user can neither be given files they cannot remove nor
+// reach root's.
+std::string historyFolderIn(const std::string& stateHome, const std::string& rootHome);
+
 // The command's history settings: the bounds of --history-size and --history-days, else of the
 // settings file, else the defaults. Raises UsageError for an option's value that is no bound. A
 // settings value that is none is replaced by its default, and `warn` is told so, as for the

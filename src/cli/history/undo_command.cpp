@@ -108,19 +108,12 @@ int writeBack(CliContext& c, const PhoneSession& session, SectionAddress at, con
 }
 
 // Why the step may not be put back as the phone stands, one sentence a section; none when it may.
-std::vector<std::string> refusals(const CliContext& c, const std::vector<PutBack>& sections) {
+// A section already back needs nothing.
+std::vector<std::string> refusals(const std::vector<PutBack>& sections) {
     std::vector<std::string> why;
-    const std::string link = c.linkText();
     for (const PutBack& section : sections) {
         const HistoryEntry& entry = section.entry;
         const std::string at = "section " + CommandTexts::sectionAddress(entry.at);
-        if (entry.link != link) {
-            why.push_back(entry.link == "?"
-                              ? changeOf(entry) + " did not record the phone it changed"
-                              : changeOf(entry) + " was made through " + entry.link +
-                                    "; the phone is now reached through " + link);
-            break;
-        }
         if (section.alreadyBack)
             continue;
         const SectionState now = stateOf(section.now);
@@ -186,6 +179,23 @@ int runUndo(CliContext& c) {
 
     const PhoneSession session = c.session();
     c.user.setQuiet(true);
+    const bool force = c.line.has("--force");
+    // Another phone's bytes never go into this one unasked: nothing is read or sent before the
+    // link is known to be the one the command went through.
+    if (const std::string link = c.linkText(); first.link != link) {
+        c.user.say("zav3ctl: " +
+                   (first.link == "?" ? changeOf(first) + " did not record the phone it changed"
+                                      : changeOf(first) + " was made through " +
+                                            printableText(first.link) +
+                                            "; the phone is now reached through " + link) +
+                   (force ? "; put back all the same" : ""));
+        if (!force) {
+            c.user.say("zav3ctl: " + named +
+                       " is refused; nothing was read or changed on the phone (--force puts it "
+                       "back all the same)");
+            return ExitPhoneFailed;
+        }
+    }
     const InterruptDeferral deferral;
     for (PutBack& section : *sections) {
         const SectionAddress at = section.entry.at;
@@ -202,8 +212,7 @@ int runUndo(CliContext& c) {
         section.now = *now;
         section.alreadyBack = *now == section.kept;
     }
-    const bool force = c.line.has("--force");
-    if (const std::vector<std::string> why = refusals(c, *sections); !why.empty()) {
+    if (const std::vector<std::string> why = refusals(*sections); !why.empty()) {
         for (const std::string& sentence : why)
             c.user.say("zav3ctl: " + printableText(sentence) + (force ? "; put back all the same"
                                                                       : ""));

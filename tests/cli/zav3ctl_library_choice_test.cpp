@@ -53,7 +53,7 @@ protected:
 TEST_F(Zav3ctlLibraryChoice, AnUnusablePhoneLibraryIsNeverReplacedByTheEmulatedPhone) {
     // Found first in the folder, and no Windows library at all.
     writeFileText(program / "gbp.dll", "not a library");
-    for (const std::string command :
+    for (const std::string& command :
          {"backup " + temp.file("backup"), std::string("erase 18-9"), std::string("list")}) {
         SCOPED_TRACE(command);
         const Ran refused = run(command);
@@ -78,7 +78,7 @@ TEST_F(Zav3ctlLibraryChoice, TheEmulatedPhoneIsNamedWhereItMatters) {
     EXPECT_EQ(saved.err.rfind(note, 0), 0u) << saved.err;
     EXPECT_TRUE(has(readFileText(temp.path() / "backup" / "manifest.txt"),
                     "\n# read through " + (program / "libgbp.so").string() +
-                        " (the emulated phone) on COM1\n"));
+                        " (the emulated phone) on COM1\r\n"));
     const Ran erased = run("erase 18-20");
     EXPECT_EQ(erased.status, 0) << erased.err;
     EXPECT_EQ(erased.err.rfind(note, 0), 0u) << erased.err;

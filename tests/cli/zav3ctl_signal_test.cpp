@@ -207,8 +207,12 @@ TEST_F(Zav3ctlSignals, AKilledUndoOfAManySectionStepLosesNothing) {
                       entry.sha256)
                 << entry.file;
         writeFileText(memory / "phone.cfg", "");
+        // Killed after its last record, the undo is whole already: nothing is left to undo.
         const Finished again = run({"undo", "--yes"});
-        EXPECT_EQ(again.status, 0) << killed.err << again.err;
+        EXPECT_TRUE(again.status == 0 ||
+                    (again.status == 2 &&
+                     has(again.err, "every step of the history has been undone")))
+            << killed.err << again.err;
         for (const std::string& name : names)
             EXPECT_EQ(held(name), found[name]) << name;
     }

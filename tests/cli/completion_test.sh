@@ -53,8 +53,8 @@ HOME=$work complete_line "zav3ctl --settings ~/ranges.INI read 18-2" "18-20 18-2
 HOME=$work complete_line "zav3ctl --settings=~/ranges.INI erase 2-1" "2-12 2-16 2-17 2-18"
 complete_line "zav3ctl --settings ~root/nowhere.INI erase 18-2" "18-20 18-21 18-22 18-23 18-24 18-25 18-26 18-27 18-28 18-29"
 complete_line "zav3ctl restore x --f" "--force"
-complete_line "zav3ctl history --" "--clear --help --json"
-complete_line "zav3ctl undo --" "--help --history-days --history-size --no-history --yes"
+complete_line "zav3ctl history --" "--clear --help --json --repair --yes"
+complete_line "zav3ctl undo --" "--force --help --history-days --history-size --no-history --yes"
 complete_line "zav3ctl erase --h" "--help --history-days --history-size"
 complete_line "zav3ctl write 18-9 x --history-size " ""
 # A value of --history-days is no argument: the section is still the first one.

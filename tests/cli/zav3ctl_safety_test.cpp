@@ -128,6 +128,7 @@ TEST_F(Zav3ctlSafety, ConvertTouchesOnlyAUfif20ProgramAndKeepsItsOriginal) {
     EXPECT_FALSE(anyCall(tooLong.calls, "ClearNVMFile"));
 
     // The write-back fails: the phone has lost the section, the copies have not.
+    const ScopedEnvironment stateHome("XDG_STATE_HOME", temp.file("state").c_str());
     const std::vector<std::uint8_t> original = section("18-09.bin");
     writeFileText(memory / "phone.cfg", "fail.write.18-9 = -1\n");
     const Outcome failed = run({"convert", "18-9", "--target", "6", "--copy",
@@ -141,6 +142,23 @@ TEST_F(Zav3ctlSafety, ConvertTouchesOnlyAUfif20ProgramAndKeepsItsOriginal) {
         << failed.err;
     EXPECT_EQ(readBytes(temp.path() / "kept.prg.orig"), original);
     EXPECT_EQ(readBytes(temp.path() / "kept.prg").size(), original.size());
+    // The advice works as given: the history puts the program back, and so does the copy, which
+    // is UFIF 2.0 and so is sent only when told to go as it is.
+    const std::string advice = ". zav3ctl undo --force puts the program back as it was, as does "
+                               "zav3ctl write --no-convert 18-9 " +
+                               temp.file("kept.prg.orig") + "; zav3ctl write 18-9 " +
+                               temp.file("kept.prg") + " writes the converted one\n";
+    EXPECT_TRUE(has(failed.err, advice)) << failed.err;
+    writeFileText(memory / "phone.cfg", "");
+    EXPECT_EQ(run({"undo", "--yes"}).status, 1) << "what the failed write left is not known";
+    const Outcome undone = run({"undo", "--force", "--yes"});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(section("18-09.bin"), original);
+    fs::remove(memory / "18-09.bin");
+    const Outcome written =
+        run({"write", "--no-convert", "18-9", temp.file("kept.prg.orig"), "--no-history"});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(section("18-09.bin"), original);
 }
 
 TEST_F(Zav3ctlSafety, AFullDiskLeavesEveryFileWholeOrAsItWas) {

@@ -7,6 +7,7 @@
 #include "zav3ctl_fixture.h"
 
 #include "cli/history/history_journal.h"
+#include "cli/tab_fields.h"
 #include "cli/history/history_settings.h"
 #include "cli/history/history_steps.h"
 #include "platform/file_io.h"
@@ -56,25 +57,13 @@ protected:
     // Replaces one field of the journal's last line.
     void setLastField(std::size_t field, const std::string& value) {
         editJournal([&](std::vector<std::string>& lines) {
-            std::vector<std::string> fields = tabFieldsOf(lines.back());
+            std::vector<std::string> fields = tabFields(lines.back());
             fields[field] = value;
             std::string line;
             for (std::size_t i = 0; i < fields.size(); ++i)
                 line += (i ? "\t" : "") + fields[i];
             lines.back() = line;
         });
-    }
-
-    static std::vector<std::string> tabFieldsOf(const std::string& line) {
-        std::vector<std::string> fields;
-        std::size_t from = 0;
-        for (;;) {
-            const std::size_t tab = line.find('\t', from);
-            fields.push_back(line.substr(from, tab - from));
-            if (tab == std::string::npos)
-                return fields;
-            from = tab + 1;
-        }
     }
 
     const fs::path state = temp.path() / "state";
@@ -108,7 +97,7 @@ TEST_F(Zav3ctlUndo, RefusesWhatItCannotVouchForUnlessForced) {
         {"an earlier zav3ctl's entry",
          [&] {
              editJournal([](std::vector<std::string>& lines) {
-                 std::vector<std::string> f = tabFieldsOf(lines.back());
+                 std::vector<std::string> f = tabFields(lines.back());
                  lines.back() = f[0] + "\t" + f[1] + "\t" + f[4] + "\t" + f[5] + "\t" + f[6] +
                                 "\t" + f[7];
              });
@@ -255,6 +244,8 @@ TEST_F(Zav3ctlUndo, ADamagedJournalLosesNothingAndIsRepaired) {
         named.insert(entry.file);
     EXPECT_EQ(named, entryFiles());
     EXPECT_EQ(named.size(), 4u);
+    EXPECT_TRUE(has(readFileText(history / "journal"), "\n# damaged, kept as it was: "))
+        << "a line the repair could not read again stays for a hand to read";
 
     // A journal too long to be one is set aside, never removed, and rebuilt from the files.
     writeFileText(history / "journal", std::string(17 << 20, '#'));

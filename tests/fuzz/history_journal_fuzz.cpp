@@ -7,6 +7,7 @@
 #include "bridge_protocol/bridge_protocol.h"
 #include "cli/history/history_bounds.h"
 #include "cli/history/history_journal.h"
+#include "cli/history/history_steps.h"
 #include "platform/file_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,6 +26,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(entry.file.find('\\') == std::string::npos);
         FUZZ_CHECK(entry.file.find("..") == std::string::npos);
         FUZZ_CHECK(utcTimeText(entry.time) == entry.when);
+    }
+    // Every entry is in exactly one step.
+    std::size_t inSteps = 0;
+    for (const HistoryStep& step : historySteps(journal.entries)) {
+        FUZZ_CHECK(!step.entries.empty());
+        for (const std::size_t index : step.entries)
+            FUZZ_CHECK(index < journal.entries.size() && journal.entries[index].step == step.id);
+        inSteps += step.entries.size();
+    }
+    FUZZ_CHECK(inSteps == journal.entries.size());
+    // The repair's reading of a damaged line keeps to the same limits.
+    for (const std::string& line : journal.damaged) {
+        std::string problem;
+        if (const auto entry = parseJournalLine(line, problem, true)) {
+            FUZZ_CHECK(isEntryFileName(entry->file));
+            FUZZ_CHECK(isHistoryCommand(entry->command));
+        }
     }
     const HistoryJournal again = parseJournal(journalLines(journal));
     FUZZ_CHECK(again.entries == journal.entries);

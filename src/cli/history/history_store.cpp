@@ -159,8 +159,7 @@ std::int64_t HistoryUpdate::keep(const NewStep& step, const std::vector<OldSecti
         }
         HistoryJournal next = journal_;
         next.entries.insert(next.entries.end(), added.begin(), added.end());
-        writeJournal(next);
-        journal_ = std::move(next);
+        replaceJournal(std::move(next));
     } catch (const ZavError& error) {
         discardWritten();
         throw HistoryError{textWithReason(error)};
@@ -186,12 +185,7 @@ void HistoryUpdate::recordLeft(std::int64_t step, const std::vector<LeftSection>
     }
     if (!changed)
         return;
-    try {
-        writeJournal(next);
-    } catch (const ZavError& error) {
-        throw HistoryError{textWithReason(error)};
-    }
-    journal_ = std::move(next);
+    replaceJournal(std::move(next));
 }
 
 void HistoryUpdate::applyBounds(const HistoryBounds& bounds, std::int64_t now,
@@ -228,12 +222,7 @@ void HistoryUpdate::applyBounds(const HistoryBounds& bounds, std::int64_t now,
     }
     if (gone.empty())
         return;
-    try {
-        writeJournal(next);
-    } catch (const ZavError& error) {
-        throw HistoryError{textWithReason(error)};
-    }
-    journal_ = std::move(next);
+    replaceJournal(std::move(next));
     // Only once the journal no longer names them; never a file another line still names.
     std::set<std::string> named;
     for (const HistoryEntry& entry : journal_.entries)
@@ -247,12 +236,7 @@ void HistoryUpdate::applyBounds(const HistoryBounds& bounds, std::int64_t now,
 
 std::size_t HistoryUpdate::clear() {
     const std::size_t lines = journal_.entries.size() + journal_.damaged.size();
-    try {
-        writeJournal({});
-    } catch (const ZavError& error) {
-        throw HistoryError{textWithReason(error)};
-    }
-    journal_ = {};
+    replaceJournal({});
     std::error_code error;
     for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
         std::error_code ignored;
@@ -338,21 +322,23 @@ std::vector<std::string> HistoryUpdate::repair(std::int64_t now) {
         next.damaged.push_back("# damaged, kept as it was: " + line);
         done.push_back("kept as a comment: " + printableText(line));
     }
-    try {
-        writeJournal(next);
-    } catch (const ZavError& failure) {
-        throw HistoryError{textWithReason(failure)};
-    }
-    journal_ = parseJournal(journalLines(next));
+    replaceJournal(std::move(next));
+    // Held as a later run reads it: the kept lines are comments then.
+    journal_ = parseJournal(journalLines(journal_));
     return done;
 }
 
-void HistoryUpdate::writeJournal(const HistoryJournal& journal) const {
+void HistoryUpdate::replaceJournal(HistoryJournal next) {
     std::string text;
-    for (const std::string& line : journalLines(journal))
+    for (const std::string& line : journalLines(next))
         text += line + "\n";
-    writeFileBytes(pathIn(folder_, JournalName), reinterpret_cast<const std::uint8_t*>(text.data()),
-                   text.size());
+    try {
+        writeFileBytes(pathIn(folder_, JournalName),
+                       reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    } catch (const ZavError& error) {
+        throw HistoryError{textWithReason(error)};
+    }
+    journal_ = std::move(next);
 }
 
 std::string HistoryUpdate::freeEntryName(std::int64_t now, SectionAddress at,

@@ -98,7 +98,9 @@ public:
     std::vector<std::string> repair(std::int64_t now);
 
 private:
-    void writeJournal(const HistoryJournal& journal) const;
+    // Writes the journal whole, then holds it as the one read. Raises HistoryError when it
+    // cannot be written, leaving the file and what is held as they were.
+    void replaceJournal(HistoryJournal next);
     std::string freeEntryName(std::int64_t now, SectionAddress at,
                               const std::set<std::string>& taken) const;
     bool namedByDamagedLine(const std::string& file) const;

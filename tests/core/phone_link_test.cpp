@@ -1,8 +1,14 @@
 #include "link/phone_link.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
+
+namespace fs = std::filesystem;
 
 extern "C" {
 int stubInit(int port) { return port == 1 ? 0 : -1; }
@@ -60,6 +66,29 @@ TEST(PhoneLinkBinding, ALibraryWithTheRequiredEntryPointsOnlyBindsFromItsFolder)
     EXPECT_EQ(link.GetNVMFileSize(18, 9), -1);
     EXPECT_EQ(link.EndGBPMode(), 0);
     link.release();
+}
+
+// The first library found is the one: one that cannot be used ends the search with its reason,
+// and a library further on (the emulated phone, for an installed program) never stands in for it.
+TEST(PhoneLinkBinding, ALibraryFoundButUnusableEndsTheSearch) {
+    TempFolder temp;
+    for (const char* name : {"gbp.dll", "libgbp.so"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(temp.path() / "first");
+        fs::create_directory(temp.path() / "first");
+        writeFileText(temp.path() / "first" / name, "not a library");
+        PhoneLink link;
+        EXPECT_FALSE(link.bindLibrary({temp.file("first"), MINIMAL_LINK_DIR}));
+        ASSERT_FALSE(link.attempts().empty());
+        EXPECT_EQ(link.attempts().back().place, (temp.path() / "first" / name).string());
+        EXPECT_NE(link.attempts().back().failure, "");
+        for (const auto& attempt : link.attempts())
+            EXPECT_EQ(attempt.place.find(MINIMAL_LINK_DIR), std::string::npos) << attempt.place;
+    }
+    PhoneLink link;
+    ASSERT_TRUE(link.bindLibrary({temp.file("nothing-here"), MINIMAL_LINK_DIR}));
+    EXPECT_EQ(link.boundPlace(), std::string(MINIMAL_LINK_DIR) + "/libgbp.so");
+    EXPECT_FALSE(link.boundToEmulatedPhone()) << "a library without the emulated phone's mark";
 }
 
 TEST(PhoneLinkBinding, NoLibraryNoBinding) {

@@ -59,10 +59,10 @@ TEST(UnboundLibraryLog, EveryPlaceTriedIsLoggedWithTheTimeBeforeTheBoxShows) {
         << log;
     for (const std::string& line :
          {"  " + (program / "gbp.dll").string() + ": it is not a Windows library (no MZ header)\n",
-          "  " + (program / "libgbp.so").string() + ": no such file\n",
-          std::string("  libgbp.so (the system's library search): "),
           std::string("zav3ctl doctor")})
         EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+    // The library found ends the search: nothing further on is tried in its place.
+    EXPECT_EQ(log.find("libgbp.so"), std::string::npos) << log;
     // The log holds what stderr says, after the time.
     EXPECT_EQ(log.substr(log.find("zav3manager: ")), first.errors);
 

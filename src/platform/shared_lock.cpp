@@ -233,9 +233,12 @@ SharedLock::Attempt SharedLock::take(const std::string& folder, const std::strin
         struct flock whole {};
         whole.l_type = F_WRLCK;
         whole.l_whence = SEEK_SET;
+        // The record only tells who holds the lock: one that cannot be written (a full disk, a
+        // limit on file sizes) leaves a holder that says nothing, and the lock holds all the
+        // same.
+        writeAll(handle->fd, LockFile::holderText(self));
         // Readable by all, whatever the umask: every user's program must look into it.
         const bool made = ::fchmod(handle->fd, 0644) == 0 &&
-                          writeAll(handle->fd, LockFile::holderText(self)) &&
                           ::fcntl(handle->fd, F_OFD_SETLK, &whole) == 0 &&
                           ::link(draft.c_str(), path.c_str()) == 0;
         const int error = errno;

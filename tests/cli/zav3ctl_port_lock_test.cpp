@@ -10,6 +10,8 @@
 #include "platform/lock_file.h"
 
 #include <csignal>
+#include <functional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -59,6 +61,38 @@ TEST_F(Zav3ctlPortLock, EveryPhoneCommandIsRefusedWhileAnotherProgramHoldsThePor
     EXPECT_EQ(run({"verify", backup}).status, 0);
     // Another port is another lock.
     EXPECT_NE(run({"--port", "2", "list"}).err.find("Can't Init GPB Mode"), std::string::npos);
+}
+
+// What another user, or a program killed long ago, may leave beside the phone's memory folder
+// under the names of its lock keeps no command out, and nothing is written through a link.
+TEST_F(Zav3ctlPortLock, NothingLeftBesideThePhoneKeepsACommandOut) {
+    writeFileText(temp.path() / "target", "theirs");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> leave;
+    };
+    const Case cases[] = {
+        {"a link", [&](const fs::path& at) { fs::create_symlink(temp.path() / "target", at); }},
+        {"a pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+        {"a killed holder's file",
+         [](const fs::path& at) { writeFileText(at, "999999 zav3ctl\n"); }},
+        {"a file nobody may read",
+         [](const fs::path& at) {
+             writeFileText(at, "1 init\n");
+             fs::permissions(at, fs::perms(0));
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path at =
+            temp.path() / ("phone-nvm-COM1.0.000000000000000" + std::to_string(n++) + ".lock");
+        c.leave(at);
+        const Outcome listed = run({"list", "--sizes-only"});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_EQ(readFileText(temp.path() / "target"), "theirs");
+    }
 }
 
 // The real program, twice at once, on a phone slowed down so that the two overlap.

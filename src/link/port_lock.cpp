@@ -130,15 +130,13 @@ std::unique_ptr<PortLock> PortLock::take(const LockFolders& folders, int port,
             return nullptr;
         }
     }
-    // A device that this user cannot lock where serial programs look is locked by its name, so
-    // that the programs of every user that reach it through other COM ports meet.
-    if (device) {
-        const std::string name = fs::path(*device).filename().string();
-        if (!name.empty())
-            lockedFor = plainProgramName(name);
-    }
-#else
-    (void)place;
+    // A device that this user cannot lock where serial programs look is locked by its name (the
+    // one its serial lock would have), so that the programs of every user that reach it through
+    // other COM ports, or other links to it, meet.
+    const std::string deviceLockName = device ? DeviceLock::lockName(*device) : std::string();
+    const std::string prefix = "LCK..";
+    if (deviceLockName.size() > prefix.size())
+        lockedFor = plainProgramName(deviceLockName.substr(prefix.size()));
 #endif
     held->sharedLock_ = takeAt(sharedSpot(folders, lockedFor), port, program, refusal);
     return held->sharedLock_ ? std::move(held) : nullptr;

@@ -3,17 +3,12 @@
 #include "demo_content.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
-#include "platform/program_layout.h"
-
 #if defined(_WIN32)
-#include <io.h>
 #include <windows.h>
 #else
 #include <dlfcn.h>
-#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -43,16 +38,6 @@ fs::path ownFolder() {
 #endif
 }
 
-// Whether this user may create files in the folder ("" is the current folder).
-bool mayWrite(const fs::path& folder) {
-    const fs::path checked = folder.empty() ? fs::path(".") : folder;
-#if defined(_WIN32)
-    return _waccess(checked.c_str(), 2) == 0;
-#else
-    return ::access(checked.c_str(), W_OK | X_OK) == 0;
-#endif
-}
-
 // "/tmp/phone/" and "/tmp/phone" are the same folder; the scratch folder is named after it.
 fs::path withoutTrailingSeparator(const fs::path& folder) {
     return folder.has_filename() || !folder.has_parent_path() ? folder : folder.parent_path();
@@ -61,19 +46,9 @@ fs::path withoutTrailingSeparator(const fs::path& folder) {
 } // namespace
 
 fs::path phoneFolder() {
-    const char* configured = std::getenv(PhoneFolderVariable);
-    if (configured && configured[0] != '\0')
-        return configured;
+    if (auto configured = configuredPhoneFolder())
+        return *configured;
     return phoneFolderFor(ownFolder());
-}
-
-fs::path phoneFolderFor(const fs::path& libraryFolder) {
-    const fs::path beside = libraryFolder / "phone-nvm";
-    std::error_code error;
-    const bool exists = fs::exists(beside, error);
-    if (mayWrite(exists ? beside : libraryFolder))
-        return beside;
-    return fs::path(userDataHome()) / ProgramFolderName / "phone-nvm";
 }
 
 bool preparePhoneFolder(const fs::path& requested) {

@@ -23,9 +23,9 @@ public:
     using Binder = std::function<bool(PhoneLink& link)>;
 
     CliContext(const CommandLine& line, CliUser& user, std::ostream& out, std::istream& in,
-               bool inputIsTerminal, Binder bind)
+               bool inputIsTerminal, Binder bind, LockFolders lockFolders = systemLockFolders())
         : line(line), user(user), out(out), in(in), inputIsTerminal(inputIsTerminal),
-          bind_(std::move(bind)) {}
+          bind_(std::move(bind)), ports_("zav3ctl", std::move(lockFolders)) {}
 
     const CommandLine& line;
     CliUser& user;
@@ -40,26 +40,26 @@ public:
     HistorySettings history;                // whether and where changed sections are kept
     std::int64_t keptStep = 0;              // the history's step this command kept, when it did
 
-    // The session with the bound link, the port held first. Raises PhoneUnavailable when the
-    // port is another program's or no library can be bound (after saying which, or where it
-    // looked). Until the command's first write or erase, a stop that was asked for keeps it from
-    // being made and raises StoppedBeforeChange.
+    // The session with the bound link, the port held before its first call. Raises
+    // PhoneUnavailable when no library can be bound or the port is another program's (after
+    // saying where it looked, or which). Until the command's first write or erase, a stop that was
+    // asked for keeps it from being made and raises StoppedBeforeChange.
     PhoneSession session();
 
     // The link the phone is reached through, as the history and a backup's manifest record it:
     // "LIBRARY on COMn" (the bound library's place, or "entry points in this process").
     std::string linkText() const;
 
-    // Holds the port until the command is over, before anything is bound or sent. Raises
+    // Holds the port, locked where the place says, until the command is over. Raises
     // PhoneUnavailable when another program holds it (after saying which).
-    void holdPort(int port);
+    void holdPort(int port, const PortPlace& place);
 
 private:
     void beforeChange();
 
     Binder bind_;
     // Let go of only after the link: a bridge that is ending may still have the port open.
-    PortHolds ports_{"zav3ctl"};
+    PortHolds ports_;
     PhoneLink link_;
     bool bound_ = false;
     bool changed_ = false; // a write or an erase has been sent

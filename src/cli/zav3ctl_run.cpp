@@ -104,11 +104,8 @@ std::optional<int> firmwareTargetFromSettings(const IniFile& settings) {
 
 } // namespace
 
-void CliContext::holdPort(int port) {
-    // A library through Wine may reach the port as a serial device of this machine, which is
-    // locked as well.
-    if (const auto refusal =
-            ports_.hold(port, bindingRunsUnderWine(linkLibraryFolders(programDir)))) {
+void CliContext::holdPort(int port, const PortPlace& place) {
+    if (const auto refusal = ports_.hold(port, place)) {
         user.say("zav3ctl: " + printableText(*refusal));
         throw PhoneUnavailable{};
     }
@@ -117,7 +114,6 @@ void CliContext::holdPort(int port) {
 PhoneSession CliContext::session() {
     if (!bound_) {
         link_.setLog(log);
-        holdPort(user.port());
         if (!bind_(link_)) {
             user.say(std::string("zav3ctl: ") + UnableToOpenGbpText +
                      ": no phone link library could be bound. Places tried:");
@@ -125,6 +121,9 @@ PhoneSession CliContext::session() {
                 user.say("  " + attempt.place + ": " + attempt.failure);
             throw PhoneUnavailable{};
         }
+        // Where the port is locked depends on the library bound: the emulated phone, a serial
+        // device through Wine, or any other port. Binding calls nothing; the lock comes first.
+        holdPort(user.port(), portPlaceOf(link_));
         bound_ = true;
         // The demo must never pass for the owner's phone where it matters: before what a
         // command changes or saves.
@@ -180,7 +179,7 @@ int runZav3ctl(const std::vector<std::string>& args, const CliEnvironment& envir
                 return link.bindLibrary(linkLibraryFolders(programDir));
             };
         CliContext context(line, user, environment.out, environment.in, environment.inputIsTerminal,
-                           bind);
+                           bind, environment.lockFolders);
         context.firmwareTargetIndex = firmwareTargetFromSettings(settings);
         context.programDir = programDir;
         context.log = {environment.logPath, "zav3ctl"};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/phone_link.h"
+#include "platform/lock_places.h"
 
 #include <functional>
 #include <istream>
@@ -21,6 +22,8 @@ struct CliEnvironment {
     std::string logPath = {}; // the program's log (state_log.h); none when empty
     // Whether standard output failed because nothing reads it any more (a closed pipe).
     std::function<bool()> outputReaderGone = {};
+    // Where the ports are locked when neither the emulated phone nor a serial device tells.
+    LockFolders lockFolders = systemLockFolders();
 };
 
 // Runs one command line (args[0] is the program's name); the exit status.

@@ -144,18 +144,23 @@ bool PhoneLink::bindDll(const std::string& path, const std::vector<std::string>&
     return true;
 }
 
-bool PhoneLink::bindEntryPoints(const GbpEntryPoints& entryPoints) {
+bool PhoneLink::bindEntryPoints(const GbpEntryPoints& entryPoints, const std::string& libraryPath) {
     release();
     attempts_.clear();
     emulated_ = false;
     if (!hasRequiredEntryPoints(entryPoints))
         return false;
     library_ = std::make_unique<InProcessLibrary>(entryPoints);
+    if (!libraryPath.empty()) {
+        attempts_.push_back({libraryPath, ""});
+        emulated_ = isEmulatedPhoneLibrary(libraryPath);
+    }
     return true;
 }
 
 void PhoneLink::release() {
     library_.reset();
+    inGbpMode_ = false;
 }
 
 std::string PhoneLink::boundPlace() const {
@@ -189,11 +194,14 @@ int observed(const LinkObserver& observer, LinkCall call, Invoke&& invoke) {
 } // namespace
 
 int PhoneLink::InitGBPMode(int port) const {
-    return observed(observer_, {"InitGBPMode", port},
-                    [&] { return library_ ? library_->InitGBPMode(port) : -1; });
+    const int answer = observed(observer_, {"InitGBPMode", port},
+                                [&] { return library_ ? library_->InitGBPMode(port) : -1; });
+    inGbpMode_ = answer == 0;
+    return answer;
 }
 
 int PhoneLink::EndGBPMode() const {
+    inGbpMode_ = false;
     return observed(observer_, {"EndGBPMode"},
                     [&] { return library_ ? library_->EndGBPMode() : -1; });
 }

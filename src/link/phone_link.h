@@ -66,8 +66,10 @@ public:
     // Whether the library found is our emulated phone (the demo), not a phone's own library.
     bool boundToEmulatedPhone() const { return library_ != nullptr && emulated_; }
 
-    // Binds entry points that live in this process (the tests' emulated phone).
-    bool bindEntryPoints(const GbpEntryPoints& entryPoints);
+    // Binds entry points that live in this process (the tests' emulated phone); the path of the
+    // library they were loaded from, when given, is the bound place, and tells whether they are
+    // our emulated phone's.
+    bool bindEntryPoints(const GbpEntryPoints& entryPoints, const std::string& libraryPath = {});
 
     // How long a bridge may take to greet: a new Wine prefix is made on first use, which takes
     // a while.
@@ -83,6 +85,10 @@ public:
     void release();
 
     bool isBound() const { return library_ != nullptr; }
+
+    // Whether the phone is in GBP mode: InitGBPMode has answered 0 and EndGBPMode has not been
+    // called since.
+    bool inGbpMode() const { return inGbpMode_; }
 
     // Each returns the library's answer; an optional entry point the library lacks answers -1,
     // as a failed call would.
@@ -118,6 +124,7 @@ private:
     std::unique_ptr<BoundLibrary> library_;
     std::vector<Attempt> attempts_;
     bool emulated_ = false;
+    mutable bool inGbpMode_ = false;
     std::chrono::milliseconds bridgeWait_{60000};
     LinkObserver observer_;
     ProgramLog log_;

@@ -65,20 +65,44 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
-enum class Found { Held, Stale, Gone };
+enum class Found { Held, Stale, Gone, NotALock };
 
-// Whose the lock at the path is: held by a running process (`holder` says which), stale, or
-// gone meanwhile.
-Found lookAt(const std::string& path, LockHolder& holder) {
-    struct stat about {};
+// What is at the path, as its owner would be told to remove it: "a symbolic link of user bob".
+std::string describedFile(const struct stat& about) {
+    const char* kind = S_ISLNK(about.st_mode)    ? "a symbolic link"
+                       : S_ISFIFO(about.st_mode) ? "a pipe"
+                       : S_ISDIR(about.st_mode)  ? "a folder"
+                       : S_ISREG(about.st_mode)  ? "a file"
+                                                 : "a special file";
+    return std::string(kind) + " of user " + userNameOf(static_cast<long>(about.st_uid));
+}
+
+// How the file at the path is removed, by whom.
+std::string removalText(const std::string& path, const struct stat& about) {
+    const std::string owner = userNameOf(static_cast<long>(about.st_uid));
+    return "remove it (rm " + path + ", as " + owner + " or root)";
+}
+
+// Whose the lock at the path is: held by a running process (`holder` says which), stale, gone
+// meanwhile, or no lock file at all (a link, a pipe); `about` tells the file as it is.
+Found lookAt(const std::string& path, LockHolder& holder, struct stat& about) {
     bool missing = false;
+    if (::lstat(path.c_str(), &about) != 0)
+        return errno == ENOENT ? Found::Gone : Found::Held;
+    if (!S_ISREG(about.st_mode))
+        return Found::NotALock;
     const auto text = readLockText(path, about, missing);
+    if (about.st_uid != ::geteuid()) {
+        holder.user = userNameOf(static_cast<long>(about.st_uid));
+        holder.file = path;
+    }
     if (!text)
         return missing ? Found::Gone : Found::Held;
     if (const auto processId = DeviceLock::parseProcessText(*text)) {
         if (!processIsRunning(*processId))
             return Found::Stale;
-        holder = {processName(*processId), *processId};
+        holder.program = processName(*processId);
+        holder.processId = *processId;
         return Found::Held;
     }
     const auto changed = std::chrono::system_clock::from_time_t(about.st_mtime);
@@ -155,6 +179,7 @@ DeviceLock::Attempt DeviceLock::take(const std::string& folder, const std::strin
     const int fd =
         ::open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
+        attempt.folderClosed = true;
         attempt.failure = draft + ": " + reasonText(errno);
         return attempt;
     }
@@ -178,13 +203,22 @@ DeviceLock::Attempt DeviceLock::take(const std::string& folder, const std::strin
             break;
         }
         LockHolder holder;
-        const Found found = lookAt(path, holder);
+        struct stat about {};
+        const Found found = lookAt(path, holder, about);
         if (found == Found::Held) {
             attempt.heldBy = holder;
             break;
         }
+        if (found == Found::NotALock) {
+            // Every serial program takes it for a lock: the device stays closed until it goes.
+            attempt.failure = path + ": not a lock file but " + describedFile(about) + "; " +
+                              removalText(path, about);
+            break;
+        }
         if (found == Found::Stale && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
-            attempt.failure = path + ": a stale lock that cannot be removed: " + reasonText(errno);
+            attempt.failure = path + ": a stale lock, " + describedFile(about) +
+                              ", that cannot be removed (" + reasonText(errno) + "); " +
+                              removalText(path, about);
             break;
         }
     }

@@ -17,12 +17,16 @@ public:
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
 
-    // What taking the lock came to: the lock; or who holds it; or why it could not be taken
-    // (no lock folder, no permission), for a program that then goes on without it.
+    // What taking the lock came to: the lock; or who holds it (with the file and its owner when
+    // that is another user); or why it could not be taken. `folderClosed` tells a failure of
+    // the folder itself (none there, or this user may make no file in it), for a program that
+    // then locks elsewhere, from one of the lock's file (a link, a pipe, another user's stale
+    // lock this user may not remove), which is named with its owner and what clears it.
     struct Attempt {
         std::unique_ptr<DeviceLock> lock;
         std::optional<LockHolder> heldBy;
         std::string failure;
+        bool folderClosed = false;
     };
 
     // Takes the device's lock in the folder. The holder's name is the one the system gives

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +37,8 @@ constexpr std::chrono::milliseconds BetweenLooks{10};
 } // namespace
 
 bool operator==(const LockHolder& a, const LockHolder& b) {
-    return a.program == b.program && a.processId == b.processId;
+    return a.program == b.program && a.processId == b.processId && a.user == b.user &&
+           a.file == b.file;
 }
 
 std::string plainProgramName(const std::string& text) {
@@ -120,6 +123,11 @@ long currentProcessId() {
     return static_cast<long>(GetCurrentProcessId());
 }
 
+std::string userNameOf(long userId) {
+    (void)userId;
+    return {};
+}
+
 bool processIsRunning(long processId) {
     if (processId <= 0)
         return false;
@@ -144,9 +152,9 @@ LockFile::Attempt LockFile::take(const std::string& path, const LockHolder& self
     Attempt attempt;
     auto handle = std::make_unique<Handle>();
     // Not inherited: no security attributes that say so.
-    handle->file = CreateFileW(pathFromText(path).c_str(),
-                               GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle->file = CreateFileW(pathFromText(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle->file == INVALID_HANDLE_VALUE) {
         attempt.failure = path + ": " + systemText(GetLastError());
         return attempt;
@@ -219,6 +227,17 @@ void writeRecord(int fd, const std::string& text) {
 
 long currentProcessId() {
     return static_cast<long>(::getpid());
+}
+
+std::string userNameOf(long userId) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(static_cast<uid_t>(userId), &entry, buffer.data(), buffer.size(), &found) ==
+            0 &&
+        found && found->pw_name && found->pw_name[0] != '\0')
+        return found->pw_name;
+    return std::to_string(userId);
 }
 
 bool processIsRunning(long processId) {

@@ -4,10 +4,13 @@
 #include <optional>
 #include <string>
 
-// Who holds a lock: a program's name and its process.
+// Who holds a lock: a program's name and its process; and, when the lock is another user's, whose
+// it is and the file that says so, for whoever must clear it.
 struct LockHolder {
-    std::string program; // empty when the lock does not tell
-    long processId = 0;  // 0 when the lock does not tell
+    std::string program;   // empty when the lock does not tell
+    long processId = 0;    // 0 when the lock does not tell
+    std::string user = {}; // the file's owner when another user's; empty when this user's
+    std::string file = {}; // the lock's file when another user's; empty when this user's
 };
 
 bool operator==(const LockHolder& a, const LockHolder& b);
@@ -17,6 +20,10 @@ long currentProcessId();
 
 // Whether a process of that number is running (another user's included).
 bool processIsRunning(long processId);
+
+// The name of the user of that number ("bob"), else the number itself ("1001"); on Windows,
+// which keeps no numbers, empty.
+std::string userNameOf(long userId);
 
 // An exclusive lock on a file, held while the object lives and never past the end of the
 // process, however it ends: the system lets go of it with the process. No program this one

@@ -16,13 +16,13 @@
 
 namespace fs = std::filesystem;
 
-LockFolders userLockFolders() {
-    return {portLockFolder(), deviceLockFolder()};
+LockFolders systemLockFolders() {
+    return {sharedLockFolder(), deviceLockFolder()};
 }
 
 #if defined(_WIN32)
 
-std::string portLockFolder() {
+std::string sharedLockFolder() {
     return (pathFromText(userDataHome()) / ProgramFolderName).string();
 }
 
@@ -42,20 +42,14 @@ bool makePrivateFolder(const std::string& path, std::string& failure) {
 
 #else
 
-std::string portLockFolder() {
-    // Both programs must find the same folder, whatever their environments: the runtime
-    // folder the system makes at login is the same with and without XDG_RUNTIME_DIR set.
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        runtime && pathFromText(runtime).is_absolute())
-        return (pathFromText(runtime) / ProgramFolderName).string();
-    const std::string user = std::to_string(::getuid());
-    const std::string systemRuntime = "/run/user/" + user;
-    struct stat about {};
-    if (::lstat(systemRuntime.c_str(), &about) == 0 && S_ISDIR(about.st_mode) &&
-        about.st_uid == ::getuid())
-        return (pathFromText(systemRuntime) / ProgramFolderName).string();
-    // Not the TMPDIR of the moment: two programs with different ones would not meet.
-    return std::string("/tmp/") + ProgramFolderName + "-" + user;
+std::string sharedLockFolder() {
+    for (const char* folder : {"/run/lock", "/tmp"}) {
+        struct stat about {};
+        if (::stat(folder, &about) == 0 && S_ISDIR(about.st_mode) && about.st_uid == 0 &&
+            (about.st_mode & S_IWOTH) != 0 && (about.st_mode & S_ISVTX) != 0)
+            return folder;
+    }
+    return {};
 }
 
 std::string deviceLockFolder() {

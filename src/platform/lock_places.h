@@ -4,21 +4,22 @@
 
 // Where the locks on the phone's ports are kept.
 
-// The folders that hold the locks on the phone's ports.
+// The folders that hold the locks on the phone's ports, where no other place tells.
 struct LockFolders {
-    std::string ports;   // the port locks the manager and zav3ctl of one user share
+    std::string shared;  // the port locks of the manager and zav3ctl, whoever runs them; empty
+                         // when there is no such folder
     std::string devices; // the serial devices' locks, shared with every serial program; empty
                          // when there is none
 };
 
-// The folders this user's programs lock their ports in: portLockFolder() and deviceLockFolder().
-LockFolders userLockFolders();
+// The machine's folders: sharedLockFolder() and deviceLockFolder().
+LockFolders systemLockFolders();
 
-// The folder of the port locks that the manager and zav3ctl of one user share: zav3manager/ in
-// the user's runtime folder ($XDG_RUNTIME_DIR when it is an absolute path, else /run/user/UID
-// when the system made it for this user); else /tmp/zav3manager-UID. On Windows: the
-// zav3manager\ folder in the local application-data folder.
-std::string portLockFolder();
+// The folder where the programs of every user lock a port: /run/lock, else /tmp, whichever is
+// the system's, made for everyone to write to and sticky (each user may remove only their own
+// files in it); empty when neither is. On Windows, whose serial ports are opened by one program
+// at a time anyway: the zav3manager\ folder in the user's local application-data folder.
+std::string sharedLockFolder();
 
 // The machine's folder for the locks of serial devices, where every serial program looks:
 // /run/lock, else /var/lock; empty when there is none (and on Windows, which needs none).

@@ -12,6 +12,8 @@ list(APPEND ZAV_PLATFORM_SOURCES
   src/platform/sha256.cpp
   src/platform/lock_file.cpp
   src/platform/lock_places.cpp
+  src/platform/shared_lock.cpp
+  src/platform/emulated_phone_folder.cpp
   src/platform/path_text.cpp
 )
 if(WIN32)

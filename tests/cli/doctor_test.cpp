@@ -11,6 +11,7 @@
 #include "cli/doctor/wine_setup.h"
 #include "cli/zav3ctl_run.h"
 #include "ordinary_user.h"
+#include "platform/lock_places.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -156,7 +157,9 @@ protected:
         std::ostringstream err;
         std::istringstream in;
         CliUser user(err, false, commandLine.port.value_or(1));
-        CliContext context(commandLine, user, out, in, false, {});
+        // A port of no emulated phone is locked in a shared folder of the test's own.
+        CliContext context(commandLine, user, out, in, false, {},
+                           {temp.file("locks"), deviceLockFolder()});
         context.programDir = program.string();
         context.log = {log.string(), "zav3ctl"};
         Outcome outcome;

@@ -52,10 +52,16 @@ int recordSize(unsigned char g, unsigned char s) {
 
 } // namespace
 
-void failCallAt(int place) { failingPlace = place; }
+void failCallAt(int place) {
+    failingPlace = place;
+}
 
 void onEveryCall(std::function<void(const std::string& call)> action) {
     everyCall = std::move(action);
+}
+
+std::string libraryPath(const std::string& libraryFolder) {
+    return libraryFolder + "/libgbp.so";
 }
 
 std::vector<std::string>& calls() {
@@ -67,7 +73,7 @@ GbpEntryPoints entryPoints(const std::string& libraryFolder) {
     static LoadedLibrary library;
     if (!real.InitGBPMode) {
         std::string failure;
-        if (!library.load(libraryFolder + "/libgbp.so", failure))
+        if (!library.load(libraryPath(libraryFolder), failure))
             throw std::runtime_error("cannot load the emulated phone: " + failure);
         real = library.entryPoints();
     }

@@ -13,6 +13,9 @@ namespace recording_link {
 // Loads the library from the folder once; the entry points that log and hand on.
 GbpEntryPoints entryPoints(const std::string& libraryFolder);
 
+// The library file that entryPoints loads from the folder.
+std::string libraryPath(const std::string& libraryFolder);
+
 std::vector<std::string>& calls();
 
 // Makes the call at this place in the log (0 for the first) fail, as a phone that does not

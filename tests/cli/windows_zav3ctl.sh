@@ -91,10 +91,10 @@ for side in "${sides[@]}"; do
 done
 
 # One program at a time, Windows' way: while a slow backup of a zav3ctl.exe holds COM1, a list
-# is refused at once and told which process holds the port; the backup goes on whole.
+# is refused at once and told which process holds the port; the backup goes on whole. The
+# emulated phone's port is locked beside its memory folder.
 side=${sides[-1]}
-appdata=$(wine cmd /c echo %LOCALAPPDATA% | tr -d '\r')
-lock=$(winepath -u "$appdata\\zav3manager\\port-COM1.lock")
+lock="$work/$side/memory-COM1.lock"
 rm -f "$lock"
 echo "speed = 30000" >"$work/$side/memory/phone.cfg"
 (cd "$work/$side" && GBP_PHONE_DIR=$(windows_path "$work/$side/memory") \

@@ -35,8 +35,8 @@ std::vector<std::string> namedAfter(const std::string& text, const std::string& 
     const std::size_t at = text.find(lead);
     if (at == std::string::npos)
         return sections;
-    const std::string list = text.substr(at + lead.size(), text.find_first_of(";\n", at) -
-                                                               at - lead.size());
+    const std::string list =
+        text.substr(at + lead.size(), text.find_first_of(";\n", at) - at - lead.size());
     for (std::size_t from = 0; from < list.size();) {
         const std::size_t comma = list.find(", ", from);
         const std::string item = list.substr(from, comma - from);
@@ -77,8 +77,8 @@ protected:
         ASSERT_EQ(clean.status, 0) << clean.err;
         check(clean, "clean run");
         for (std::size_t place = 0; place < clean.calls.size(); ++place) {
-            const std::string what = clean.calls[place] + " failing (call " +
-                                     std::to_string(place) + ")";
+            const std::string what =
+                clean.calls[place] + " failing (call " + std::to_string(place) + ")";
             SCOPED_TRACE(what);
             reset();
             recording_link::failCallAt(static_cast<int>(place));
@@ -139,32 +139,32 @@ TEST_F(Zav3ctlSweep, Restore) {
         writeBytes(memory / "18-11.bin", FileBytes(5120, 1));
         writeBytes(memory / "02-18.bin", FileBytes(12, 2));
     };
-    sweepCalls({"restore", backup.string(), "--yes"}, [&](const Outcome& o,
-                                                          const std::string& what) {
-        const auto restored = o.status == 0 ? namedAfter(o.err, "already matched; restored: ")
-                                            : namedAfter(o.err, "restored before it: ");
-        // A restore that says it is done leaves the phone holding the whole backup, whether it
-        // wrote a section or found it matching.
-        if (o.status == 0) {
-            for (const auto& [name, bytes] : filesIn(backup))
-                EXPECT_EQ(section(name.c_str()), bytes) << what << ": " << name;
-            EXPECT_GE(restored.size(), 3u) << what << "\n" << o.err;
-        }
-        for (const std::string& address : restored)
-            EXPECT_EQ(section(fileOf(address).c_str()), readBytes(backup / fileOf(address)))
-                << what << ": " << address << " is said to be restored";
-        if (o.status != 0) {
-            EXPECT_TRUE(has(o.err, "not restored: ")) << what << "\n" << o.err;
-        }
-    });
+    sweepCalls(
+        {"restore", backup.string(), "--yes"}, [&](const Outcome& o, const std::string& what) {
+            const auto restored = o.status == 0 ? namedAfter(o.err, "already matched; restored: ")
+                                                : namedAfter(o.err, "restored before it: ");
+            // A restore that says it is done leaves the phone holding the whole backup, whether it
+            // wrote a section or found it matching.
+            if (o.status == 0) {
+                for (const auto& [name, bytes] : filesIn(backup))
+                    EXPECT_EQ(section(name.c_str()), bytes) << what << ": " << name;
+                EXPECT_GE(restored.size(), 3u) << what << "\n" << o.err;
+            }
+            for (const std::string& address : restored)
+                EXPECT_EQ(section(fileOf(address).c_str()), readBytes(backup / fileOf(address)))
+                    << what << ": " << address << " is said to be restored";
+            if (o.status != 0) {
+                EXPECT_TRUE(has(o.err, "not restored: ")) << what << "\n" << o.err;
+            }
+        });
 }
 
 TEST_F(Zav3ctlSweep, Convert) {
     const FileBytes original = readBytes(pristine / "18-09.bin");
     const fs::path copy = work / "temp.prg";
     const fs::path kept = work / "temp.prg.orig";
-    const std::vector<std::string> args = {"convert", "18-9", "--target", "6", "--copy",
-                                           copy.string()};
+    const std::vector<std::string> args = {"convert", "18-9",   "--target",
+                                           "6",       "--copy", copy.string()};
     reset();
     ASSERT_EQ(run(args).status, 0);
     const FileBytes converted = section("18-09.bin");

@@ -70,17 +70,21 @@ protected:
         std::ostringstream err;
         std::istringstream in(input);
         args.insert(args.begin(), "zav3ctl");
-        const CliEnvironment environment{temp.file("zav3ctl"),
-                                         out,
-                                         err,
-                                         in,
-                                         terminal,
-                                         false,
-                                         [](PhoneLink& link) {
-                                             return link.bindEntryPoints(
-                                                 recording_link::entryPoints(GBP_LIBRARY_DIR));
-                                         },
-                                         logPath};
+        CliEnvironment environment{temp.file("zav3ctl"),
+                                   out,
+                                   err,
+                                   in,
+                                   terminal,
+                                   false,
+                                   [](PhoneLink& link) {
+                                       return link.bindEntryPoints(
+                                           recording_link::entryPoints(GBP_LIBRARY_DIR),
+                                           recording_link::libraryPath(GBP_LIBRARY_DIR));
+                                   },
+                                   logPath};
+        // The emulated phone's port is locked beside its memory folder, the test's own; any
+        // other in a shared folder of the test's own too.
+        environment.lockFolders = {sharedLocks, ""};
         Outcome result;
         result.status = runZav3ctl(args, environment);
         result.out = out.str();
@@ -95,4 +99,5 @@ protected:
     const std::filesystem::path memory = temp.path() / "phone-nvm";
     std::string logPath; // the program's log; none unless a test sets it
     ScopedEnvironment phoneFolder{"GBP_PHONE_DIR", memory.c_str()};
+    const std::string sharedLocks = temp.file("locks");
 };

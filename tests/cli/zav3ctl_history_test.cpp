@@ -519,7 +519,7 @@ TEST_F(Zav3ctlHistory, AnotherProgramOnThePortRefusesUndo) {
     ASSERT_EQ(run({"erase", "18-11"}).status, 0);
     const auto before = entries();
     std::string refusal;
-    const auto manager = PortLock::take(1, "zav3manager", false, refusal);
+    const auto manager = PortLock::take({}, 1, "zav3manager", {memory.string()}, refusal);
     ASSERT_TRUE(manager) << refusal;
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"undo", "--yes"}, {"erase", "18-12"}}) {

@@ -110,8 +110,8 @@ TEST_F(Zav3ctlSafety, ConvertTouchesOnlyAUfif20ProgramAndKeepsItsOriginal) {
     for (const char* address : {"18-15", "2-17", "2-18", "18-10"}) { // GIF, library, prefs, 2.1
         SCOPED_TRACE(address);
         const auto before = filesIn(memory);
-        const Outcome convert = run({"convert", address, "--target", "6", "--copy",
-                                     temp.file("copy.prg")});
+        const Outcome convert =
+            run({"convert", address, "--target", "6", "--copy", temp.file("copy.prg")});
         EXPECT_EQ(convert.status, 1);
         EXPECT_TRUE(has(convert.err, "holds no UFIF 2.0 program; nothing was changed"))
             << convert.err;
@@ -131,8 +131,8 @@ TEST_F(Zav3ctlSafety, ConvertTouchesOnlyAUfif20ProgramAndKeepsItsOriginal) {
     const ScopedEnvironment stateHome("XDG_STATE_HOME", temp.file("state").c_str());
     const std::vector<std::uint8_t> original = section("18-09.bin");
     writeFileText(memory / "phone.cfg", "fail.write.18-9 = -1\n");
-    const Outcome failed = run({"convert", "18-9", "--target", "6", "--copy",
-                                temp.file("kept.prg")});
+    const Outcome failed =
+        run({"convert", "18-9", "--target", "6", "--copy", temp.file("kept.prg")});
     EXPECT_EQ(failed.status, 1);
     EXPECT_FALSE(fs::exists(memory / "18-09.bin"));
     EXPECT_TRUE(has(failed.err, "section 18-9 was erased and was not written back: the phone "
@@ -189,9 +189,9 @@ TEST_F(Zav3ctlSafety, AFullDiskLeavesEveryFileWholeOrAsItWas) {
 }
 
 TEST_F(Zav3ctlSafety, StandardOutputThatCannotBeWrittenIsAFileError) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"zav3ctl", "list"}, {"zav3ctl", "read", "18-9", "-"},
-          {"zav3ctl", "--help"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"zav3ctl", "list"},
+                                                 {"zav3ctl", "read", "18-9", "-"},
+                                                 {"zav3ctl", "--help"}}) {
         SCOPED_TRACE(args[1]);
         FullStreamBuffer full;
         std::ostream out(&full);
@@ -199,7 +199,8 @@ TEST_F(Zav3ctlSafety, StandardOutputThatCannotBeWrittenIsAFileError) {
         std::istringstream in;
         const CliEnvironment environment{
             temp.file("zav3ctl"), out, err, in, false, false, [](PhoneLink& link) {
-                return link.bindEntryPoints(recording_link::entryPoints(GBP_LIBRARY_DIR));
+                return link.bindEntryPoints(recording_link::entryPoints(GBP_LIBRARY_DIR),
+                                            recording_link::libraryPath(GBP_LIBRARY_DIR));
             }};
         EXPECT_EQ(runZav3ctl(args, environment), 3);
         EXPECT_TRUE(has(err.str(), "cannot write standard output")) << err.str();
@@ -258,7 +259,8 @@ TEST_F(Zav3ctlSafety, NothingIsCutShortInSilence) {
 TEST_F(Zav3ctlSafety, ControlCharactersInNamesAreEscaped) {
     std::vector<std::uint8_t> program = section("18-09.bin");
     const std::string name = "Hello UFIF 2.0";
-    const std::string hostile = "A\tB\nC\x1b[2J\x07" "wxyz";
+    const std::string hostile = "A\tB\nC\x1b[2J\x07"
+                                "wxyz";
     ASSERT_EQ(hostile.size(), name.size());
     const auto at = std::search(program.begin(), program.end(), name.begin(), name.end());
     ASSERT_NE(at, program.end());
@@ -281,8 +283,8 @@ TEST_F(Zav3ctlSafety, CtrlCLetsTheSectionUnderWayFinish) {
     };
     // Convert: the interrupt comes with the erase; the program is written back all the same.
     interruptAt("ClearNVMFile(18,9)");
-    const Outcome convert = run({"convert", "18-9", "--target", "6", "--copy",
-                                 temp.file("copy.prg")});
+    const Outcome convert =
+        run({"convert", "18-9", "--target", "6", "--copy", temp.file("copy.prg")});
     EXPECT_EQ(convert.status, 0) << convert.err;
     EXPECT_TRUE(
         has(convert.err, "interrupted by SIGINT; the steps on section 18-9 were finished first"));

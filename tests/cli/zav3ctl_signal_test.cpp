@@ -41,11 +41,11 @@ protected:
 };
 
 TEST_F(Zav3ctlSignals, AnInterruptedBackupStopsCleanlyAndRunsAgain) {
-    ASSERT_EQ(run({"list", "--sizes-only"}).status, 0); // the demo phone
+    ASSERT_EQ(run({"list", "--sizes-only"}).status, 0);     // the demo phone
     writeFileText(memory / "phone.cfg", "speed = 40000\n"); // about 2 s for the whole backup
     const fs::path backup = temp.path() / "backup";
-    const Finished stopped = run({"backup", backup.string()}, SIGINT,
-                                 std::chrono::milliseconds(700));
+    const Finished stopped =
+        run({"backup", backup.string()}, SIGINT, std::chrono::milliseconds(700));
     EXPECT_EQ(stopped.status, 130) << stopped.err;
     EXPECT_NE(stopped.err.find("the backup in " + backup.string() + " is incomplete"),
               std::string::npos)

@@ -1,6 +1,9 @@
 // Holds a lock as another program would, for the tests that need one held by another process:
-//   lock_holder port PORT NAME       the port's lock, for a program of that name
-//   lock_holder device FOLDER DEVICE the serial device's lock in that folder
+//   lock_holder port FOLDER PORT NAME   the port's lock in that shared folder, for a program of
+//                                       that name
+//   lock_holder phone FOLDER PORT NAME  the port's lock of the emulated phone whose memory
+//                                       folder that is
+//   lock_holder device FOLDER DEVICE    the serial device's lock in that folder
 // Prints "held" once it holds the lock (or "refused: ..." and ends with 1), then keeps it until
 // its input ends or it is killed.
 
@@ -18,8 +21,23 @@
 #include <memory>
 #include <string>
 
+namespace {
+
+// The port's lock, as the port or the emulated phone places it.
+std::unique_ptr<PortLock> takePort(const std::string& kind, char** argv, std::string& refusal) {
+    PortPlace place;
+    LockFolders folders;
+    if (kind == "phone")
+        place.phoneFolder = argv[2];
+    else
+        folders.shared = argv[2];
+    return PortLock::take(folders, std::atoi(argv[3]), argv[4], place, refusal);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 4)
+    if (argc < 4)
         return 2;
 #if defined(_WIN32)
     // "held\n" as it is, not with the carriage return of a text stream.
@@ -31,15 +49,15 @@ int main(int argc, char** argv) {
 #if defined(_WIN32)
     // Windows has no device locks.
     const bool device = false;
-    if (kind == "port")
-        port = PortLock::take(std::atoi(argv[2]), argv[3], false, refusal);
+    if ((kind == "port" || kind == "phone") && argc == 5)
+        port = takePort(kind, argv, refusal);
     else
         return 2;
 #else
     std::unique_ptr<DeviceLock> device;
-    if (kind == "port") {
-        port = PortLock::take(std::atoi(argv[2]), argv[3], false, refusal);
-    } else if (kind == "device") {
+    if ((kind == "port" || kind == "phone") && argc == 5) {
+        port = takePort(kind, argv, refusal);
+    } else if (kind == "device" && argc == 4) {
         DeviceLock::Attempt attempt = DeviceLock::take(argv[2], argv[3]);
         device = std::move(attempt.lock);
         refusal = attempt.failure.empty() ? "held by another" : attempt.failure;

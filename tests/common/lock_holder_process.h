@@ -11,7 +11,8 @@
 // program would; its target defines LOCK_HOLDER as its path.
 class LockHolderProcess {
 public:
-    // lock_holder's arguments: {"port", "1", "zav3ctl"} or {"device", FOLDER, DEVICE}.
+    // lock_holder's arguments: {"port", FOLDER, "1", "zav3ctl"}, {"phone", MEMORY, "1",
+    // "zav3ctl"} or {"device", FOLDER, DEVICE}.
     LockHolderProcess(const std::vector<std::string>& arguments,
                       const std::filesystem::path& folder)
         : program_(withProgram(arguments), folder) {}

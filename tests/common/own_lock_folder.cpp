@@ -1,8 +1,9 @@
-// Compiled into every test program on Linux: each keeps the locks of the phone's ports in a
-// runtime folder of its own, which the programs it starts inherit, as a user's session has its
-// own. Tests running at the same time, in this checkout or another, then never meet over a
-// port, and none meets an owner's programs. (On Windows the port locks are kept with the state,
-// in the local application-data folder that own_state_folder.cpp gives every test program.)
+// Compiled into every test program on Linux: each has a runtime folder of its own, which the
+// programs it starts inherit, as a user's session has its own. The port locks do not live there:
+// they are where every user's program looks. Tests keep theirs apart by passing the code the
+// folders to lock in (LockFolders), and the emulated phone's port is locked beside the test's own
+// memory folder. (On Windows the port locks of a phone's library are kept with the state, in the
+// local application-data folder that own_state_folder.cpp gives every test program.)
 
 #include "temp_folder.h"
 

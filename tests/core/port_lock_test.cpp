@@ -1,7 +1,7 @@
-// One program at a time on a phone's port: the lock on a file that both programs share, the
-// serial device's lock that every serial program respects, where they live, and what a refused
-// program is told; each held by another process where that matters, and let go when that
-// process is killed.
+// One program at a time on a phone's port, whoever runs it: where the port is locked for each
+// kind of library (beside the emulated phone's memory, the serial device's lock that every serial
+// program respects, a folder shared by all users), what a refused program is told; each held by
+// another process where that matters, and let go when that process is killed.
 
 #include "fake_phone_session.h"
 #include "lock_holder_process.h"
@@ -22,6 +22,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -93,71 +94,145 @@ TEST(PortLock, ARefusedProgramIsToldThePortAndItsHolder) {
         {2, {"", 0}, "COM2 is in use by another program"},
         {4, {"", 99}, "COM4 is in use by another program (process 99)"},
         {1, {"\033]0;x\007", 5}, "COM1 is in use by another program (process 5)"},
+        {1,
+         {"zav3ctl", 8, "bob", "/run/lock/zav3manager-COM1.1001.0123456789abcdef.lock"},
+         "COM1 is in use by zav3ctl (process 8) of user bob, lock file "
+         "/run/lock/zav3manager-COM1.1001.0123456789abcdef.lock"},
+        {2,
+         {"", 0, "mallory", "/run/lock/LCK..ttyUSB0"},
+         "COM2 is in use by another program of user mallory, lock file /run/lock/LCK..ttyUSB0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(portInUseText(c.port, c.holder), c.text);
 }
 
-TEST(PortLock, AnotherProcessHoldsThePortUntilItIsKilled) {
+// The port's locks of a test of its own: the shared folder in its temporary folder.
+class PortLockIn : public ::testing::Test {
+protected:
     TempFolder temp;
-    Holder holder({"port", "1", "zav3ctl"}, temp.path());
+    const LockFolders folders{temp.path().string(), ""};
+};
+
+TEST_F(PortLockIn, AnotherProcessHoldsThePortUntilItIsKilled) {
+    Holder holder({"port", folders.shared, "1", "zav3ctl"}, temp.path());
     ASSERT_TRUE(holder.holds());
 
     std::string refusal;
-    EXPECT_FALSE(PortLock::take(1, "zav3manager", false, refusal));
+    EXPECT_FALSE(PortLock::take(folders, 1, "zav3manager", {}, refusal));
     EXPECT_EQ(refusal,
               "COM1 is in use by zav3ctl (process " + std::to_string(holder.processId()) + ")");
     // Another port is another lock.
-    EXPECT_TRUE(PortLock::take(2, "zav3manager", false, refusal)) << refusal;
+    EXPECT_TRUE(PortLock::take(folders, 2, "zav3manager", {}, refusal)) << refusal;
 
     holder.kill();
     refusal.clear();
-    EXPECT_TRUE(PortLock::take(1, "zav3manager", false, refusal)) << refusal;
+    EXPECT_TRUE(PortLock::take(folders, 1, "zav3manager", {}, refusal)) << refusal;
 }
 
-TEST(PortLock, AProgramStartedByTheHolderDoesNotKeepItsLock) {
-    TempFolder temp;
+TEST_F(PortLockIn, AProgramStartedByTheHolderDoesNotKeepItsLock) {
     std::string refusal;
-    auto held = PortLock::take(1, "zav3manager", false, refusal);
+    auto held = PortLock::take(folders, 1, "zav3manager", {}, refusal);
     ASSERT_TRUE(held) << refusal;
     // As the bridge or Wine would be: started while the lock is held, running on after.
     StartedProgram child({"sleep", "30"}, temp.path());
     ASSERT_TRUE(child.started());
     held.reset();
-    EXPECT_TRUE(PortLock::take(1, "zav3ctl", false, refusal)) << refusal;
+    EXPECT_TRUE(PortLock::take(folders, 1, "zav3ctl", {}, refusal)) << refusal;
 }
 
-TEST(PortLock, LivesInTheUsersRuntimeFolderClosedToOthers) {
-    TempFolder temp;
-    const ScopedEnvironment runtime("XDG_RUNTIME_DIR", temp.path().c_str());
-    EXPECT_EQ(PortLock::lockPath(2), temp.file("zav3manager/port-COM2.lock"));
-    std::string refusal;
-    const auto held = PortLock::take(2, "zav3ctl", false, refusal);
-    ASSERT_TRUE(held) << refusal;
-    EXPECT_EQ(modeOf(temp.path() / "zav3manager"), 0700u);
-    EXPECT_EQ(readFileText(temp.path() / "zav3manager/port-COM2.lock"),
-              std::to_string(currentProcessId()) + " zav3ctl\n");
+TEST_F(PortLockIn, EachKindOfPortIsLockedWhereEveryProgramThatReachesItLooks) {
+    // A gbp.dll through Wine whose COM2 leads to a device, and whose COM1 leads nowhere.
+    const fs::path prefix = temp.path() / "prefix";
+    fs::create_directory(prefix);
+    writeFileText(prefix / "system.reg",
+                  "WINE REGISTRY Version 2\n\n[Software\\\\Wine\\\\Ports] 1700000000\n"
+                  "\"COM2\"=\"" +
+                      temp.file("ttyUSB4") + "\"\n");
+    const ScopedEnvironment winePrefix{"WINEPREFIX", prefix.c_str()};
+    fs::create_directory(temp.path() / "devices");
+    const LockFolders withDevices{folders.shared, temp.file("devices")};
+    struct Case {
+        const char* name;
+        int port;
+        PortPlace place;
+        fs::path folder;   // where the lock is
+        std::string start; // how its file's name starts
+    };
+    const Case cases[] = {
+        {"the emulated phone",
+         1,
+         {temp.file("data/phone-nvm"), false},
+         temp.path() / "data",
+         "phone-nvm-COM1."},
+        {"the emulated phone, named with a slash",
+         3,
+         {temp.file("data/phone-nvm/"), true},
+         temp.path() / "data",
+         "phone-nvm-COM3."},
+        {"a library of the system's own", 2, {"", false}, folders.shared, "zav3manager-COM2."},
+        {"Wine's port that leads nowhere", 1, {"", true}, folders.shared, "zav3manager-COM1."},
+        {"Wine's port mapped to a device", 2, {"", true}, temp.path() / "devices", "LCK..ttyUSB4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string refusal;
+        auto held = PortLock::take(withDevices, c.port, "zav3ctl", c.place, refusal);
+        ASSERT_TRUE(held) << refusal;
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(temp.path()))
+            if (entry.path().filename().string().rfind(c.start, 0) == 0)
+                found.push_back(entry.path().parent_path().string());
+        EXPECT_EQ(found, std::vector<std::string>{c.folder.string()});
+        EXPECT_FALSE(PortLock::take(withDevices, c.port, "zav3manager", c.place, refusal));
+        // A device's lock tells the name the system gives its process.
+        const std::string name = c.start.rfind("LCK..", 0) == 0 ? processName(currentProcessId())
+                                                                : std::string("zav3ctl");
+        EXPECT_EQ(refusal, "COM" + std::to_string(c.port) + " is in use by " + name + " (process " +
+                               std::to_string(currentProcessId()) + ")");
+        if (c.place.phoneFolder.empty() && !c.place.underWine) {
+            EXPECT_EQ(PortLock::holder(withDevices, c.port, c.place),
+                      (LockHolder{"zav3ctl", currentProcessId()}));
+        }
+    }
+    EXPECT_FALSE(fs::exists(temp.path() / "data/phone-nvm"))
+        << "the emulated phone makes its memory folder itself, with its demo content";
+}
 
-    // A runtime folder that is no absolute path is none: the system's, or one in /tmp.
-    const ScopedEnvironment relative("XDG_RUNTIME_DIR", "run");
-    const std::string fallback = portLockFolder();
-    const std::string user = std::to_string(::getuid());
-    EXPECT_TRUE(fallback == "/run/user/" + user + "/zav3manager" ||
-                fallback == "/tmp/zav3manager-" + user)
-        << fallback;
-
+TEST(PortLock, TheSharedFolderIsTheSystemsOneForEveryUser) {
+    const std::string shared = sharedLockFolder();
+    EXPECT_TRUE(shared == "/run/lock" || shared == "/tmp") << shared;
+    struct stat about {};
+    ASSERT_EQ(::stat(shared.c_str(), &about), 0);
+    EXPECT_EQ(about.st_mode & 01777, 01777u) << "everyone's, and sticky";
     // A serial device's lock is where every serial program of the machine looks for it.
     const std::string devices = deviceLockFolder();
     EXPECT_TRUE(devices == "/run/lock" || devices == "/var/lock" || devices.empty()) << devices;
-    EXPECT_EQ(userLockFolders().devices, devices);
+    EXPECT_EQ(systemLockFolders().devices, devices);
+    EXPECT_EQ(systemLockFolders().shared, shared);
 }
 
 TEST(PortLock, WithoutAFolderForItsLockThePortIsNotTakenAndTheRefusalSaysWhy) {
     TempFolder temp;
     writeFileText(temp.path() / "locks", "");
-    std::string refusal;
-    EXPECT_FALSE(PortLock::takeIn({temp.file("locks"), ""}, 1, "zav3ctl", false, refusal));
-    EXPECT_EQ(refusal, "Cannot lock COM1: " + temp.file("locks") + ": not a folder");
+    fs::create_directory(temp.path() / "open");
+    fs::permissions(temp.path() / "open", fs::perms(0777));
+    struct Case {
+        std::string shared;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {temp.file("locks"), "Cannot lock COM1: " + temp.file("locks") + ": not a folder"},
+        {temp.file("open"), "Cannot lock COM1: " + temp.file("open") +
+                                ": every user may remove the files in it (it is not sticky)"},
+        {"", "Cannot lock COM1: there is no folder shared by all users to lock it in "
+             "(/run/lock, /tmp)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shared);
+        std::string refusal;
+        EXPECT_FALSE(PortLock::take({c.shared, ""}, 1, "zav3ctl", {}, refusal));
+        EXPECT_EQ(refusal, c.refusal);
+    }
 }
 
 TEST(PortLock, AFolderThatIsNotTheUsersAloneIsNeverUsed) {
@@ -267,8 +342,52 @@ TEST(DeviceLock, AFolderThatTakesNoLockIsAFailureNotARefusal) {
         DeviceLock::take(temp.file("no-such-folder"), "/dev/ttyUSB0");
     EXPECT_FALSE(attempt.lock);
     EXPECT_FALSE(attempt.heldBy);
+    EXPECT_TRUE(attempt.folderClosed);
     EXPECT_NE(attempt.failure.find("No such file or directory"), std::string::npos)
         << attempt.failure;
+}
+
+TEST(DeviceLock, WhatIsNoLockFileInItsPlaceIsNamedWithItsOwnerAndHowToRemoveIt) {
+    TempFolder temp;
+    writeFileText(temp.path() / "target", "");
+    const fs::path lock = temp.path() / "LCK..ttyUSB0";
+    const std::string user = userNameOf(static_cast<long>(::geteuid()));
+    struct Case {
+        const char* kind;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a symbolic link", [&] { fs::create_symlink(temp.path() / "target", lock); }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }},
+        {"a folder", [&] { fs::create_directory(lock); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        c.make();
+        const DeviceLock::Attempt attempt = DeviceLock::take(temp.path().string(), "/dev/ttyUSB0");
+        EXPECT_FALSE(attempt.lock);
+        EXPECT_FALSE(attempt.heldBy);
+        EXPECT_FALSE(attempt.folderClosed);
+        EXPECT_EQ(attempt.failure, lock.string() + ": not a lock file but " + c.kind + " of user " +
+                                       user + "; remove it (rm " + lock.string() + ", as " + user +
+                                       " or root)");
+        fs::remove(lock);
+    }
+    EXPECT_EQ(readFileText(temp.path() / "target"), "") << "nothing written through the link";
+}
+
+TEST(DeviceLock, AnotherUsersLockIsNamedWithTheUserAndTheFile) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give the lock to another user";
+    TempFolder temp;
+    Holder holder({"device", temp.path().string(), "/dev/ttyUSB2"}, temp.path());
+    ASSERT_TRUE(holder.holds());
+    const fs::path lock = temp.path() / "LCK..ttyUSB2";
+    ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+    const DeviceLock::Attempt attempt = DeviceLock::take(temp.path().string(), "/dev/ttyUSB2");
+    ASSERT_TRUE(attempt.heldBy);
+    EXPECT_EQ(*attempt.heldBy,
+              (LockHolder{"lock_holder", holder.processId(), userNameOf(65534), lock.string()}));
 }
 
 // A gbp.dll through Wine reaches the port as the serial device the prefix maps it to. The
@@ -289,20 +408,23 @@ protected:
     const fs::path prefix = temp.path() / "prefix";
     const fs::path device = temp.path() / "ttyUSB7";
     const ScopedEnvironment winePrefix{"WINEPREFIX", prefix.c_str()};
-    const LockFolders folders{portLockFolder(), temp.file("device-locks")};
+    const LockFolders folders{temp.file("shared"), temp.file("device-locks")};
+    const PortPlace underWine{"", true};
 };
 
-TEST_F(WineMappedPort, TheDeviceIsLockedBesideThePort) {
+TEST_F(WineMappedPort, TheDeviceIsLockedWhereEverySerialProgramLooks) {
+    fs::create_directory(folders.shared);
     std::string refusal;
-    auto held = PortLock::takeIn(folders, 1, "zav3ctl", true, refusal);
+    auto held = PortLock::take(folders, 1, "zav3ctl", underWine, refusal);
     ASSERT_TRUE(held) << refusal;
     const fs::path deviceLock = fs::path(folders.devices) / "LCK..ttyUSB7";
     EXPECT_EQ(readFileText(deviceLock), DeviceLock::processText(currentProcessId()));
+    EXPECT_TRUE(fs::is_empty(folders.shared)) << "the device's lock is the port's";
     held.reset();
     EXPECT_FALSE(fs::exists(deviceLock));
 
     // A library of this system's own opens no device of Wine's.
-    held = PortLock::takeIn(folders, 1, "zav3ctl", false, refusal);
+    held = PortLock::take(folders, 1, "zav3ctl", {}, refusal);
     ASSERT_TRUE(held) << refusal;
     EXPECT_FALSE(fs::exists(deviceLock));
 }
@@ -311,12 +433,38 @@ TEST_F(WineMappedPort, ADeviceInUseByAnotherProgramRefusesThePort) {
     Holder holder({"device", folders.devices, device.string()}, temp.path());
     ASSERT_TRUE(holder.holds());
     std::string refusal;
-    EXPECT_FALSE(PortLock::takeIn(folders, 1, "zav3ctl", true, refusal));
+    EXPECT_FALSE(PortLock::take(folders, 1, "zav3ctl", underWine, refusal));
     EXPECT_EQ(refusal,
               "COM1 is in use by lock_holder (process " + std::to_string(holder.processId()) + ")");
-    // Its port lock went with the refusal.
     holder.kill();
-    EXPECT_TRUE(PortLock::takeIn(folders, 1, "zav3ctl", true, refusal)) << refusal;
+    EXPECT_TRUE(PortLock::take(folders, 1, "zav3ctl", underWine, refusal)) << refusal;
+}
+
+TEST_F(WineMappedPort, ADeviceLockThisUserCannotMakeThereIsTakenInTheSharedFolderByItsName) {
+    fs::create_directory(folders.shared);
+    const LockFolders noDeviceFolder{folders.shared, temp.file("no-such-folder")};
+    std::string refusal;
+    auto held = PortLock::take(noDeviceFolder, 1, "zav3ctl", underWine, refusal);
+    ASSERT_TRUE(held) << refusal;
+    ASSERT_EQ(std::distance(fs::directory_iterator(folders.shared), fs::directory_iterator()), 1);
+    EXPECT_EQ(fs::directory_iterator(folders.shared)
+                  ->path()
+                  .filename()
+                  .string()
+                  .rfind("zav3manager-ttyUSB7.", 0),
+              0u);
+    EXPECT_FALSE(PortLock::take(noDeviceFolder, 1, "zav3manager", underWine, refusal));
+}
+
+TEST_F(WineMappedPort, ALinkInTheDeviceLocksPlaceRefusesThePortNamingIt) {
+    const fs::path lock = fs::path(folders.devices) / "LCK..ttyUSB7";
+    fs::create_symlink("/dev/null", lock);
+    std::string refusal;
+    EXPECT_FALSE(PortLock::take(folders, 1, "zav3ctl", underWine, refusal));
+    const std::string user = userNameOf(static_cast<long>(::geteuid()));
+    EXPECT_EQ(refusal, "Cannot lock COM1: " + lock.string() +
+                           ": not a lock file but a symbolic link of user " + user +
+                           "; remove it (rm " + lock.string() + ", as " + user + " or root)");
 }
 
 // The window and zav3ctl hold the port through their command user; one that is refused ends

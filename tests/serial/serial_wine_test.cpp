@@ -363,7 +363,6 @@ TEST_F(SerialLineUnderWine, ASecondProgramIsRefusedWhileABackupRunsAndTheBackupH
     while (readFileText(deviceLock) != DeviceLock::processText(backup.processId()) &&
            Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(readFileText(PortLock::lockPath(1)), holder + " zav3ctl\n");
     ASSERT_EQ(readFileText(deviceLock), DeviceLock::processText(backup.processId()))
         << "the backup holds the port's device too";
 

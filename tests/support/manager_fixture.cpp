@@ -49,6 +49,7 @@ void ManagerFixture::startManager() {
         dialogs, [](PhoneLink& link) { return link.bindEntryPoints(FakePhone::entryPoints()); },
         settingsPath);
     ASSERT_TRUE(form_);
+    form_->setPortLockFolders(lockFolders);
     QObject::connect(form_.get(), &TForm1::statusTextChanged,
                      [this](const QString& text) { statuses.push_back(text.toStdString()); });
     form_->show();

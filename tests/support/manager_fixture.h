@@ -4,6 +4,8 @@
 #include "scripted_dialogs.h"
 #include "temp_folder.h"
 
+#include "platform/lock_places.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,4 +58,8 @@ protected:
     std::string settingsPath;
     std::vector<std::string> statuses;
     std::unique_ptr<TForm1> form_;
+    // The fake phone is no emulated phone of ours, nor a serial device: its port is locked in
+    // a shared folder of the test's own, apart from the files a command leaves.
+    TempFolder locks;
+    const LockFolders lockFolders{locks.path().string(), ""};
 };

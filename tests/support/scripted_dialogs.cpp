@@ -10,6 +10,8 @@ void ScriptedDialogs::showMessage(const std::string& text, const std::string& ca
 
 bool ScriptedDialogs::confirm(const std::string& question) {
     questions.push_back(question);
+    if (onQuestion)
+        onQuestion(question);
     if (confirmAnswers.empty())
         return false;
     const bool answer = confirmAnswers.front();
@@ -19,6 +21,8 @@ bool ScriptedDialogs::confirm(const std::string& question) {
 
 std::optional<std::string> ScriptedDialogs::chooseFile(FileDialogId dialog) {
     fileDialogsShown.push_back(dialog);
+    if (onFileDialog)
+        onFileDialog(dialog);
     if (fileAnswers.empty())
         return std::nullopt;
     auto answer = fileAnswers.front();

@@ -30,10 +30,14 @@ public:
     // One answer per file dialog, first one first; an empty queue or nullopt cancels.
     std::deque<std::optional<std::string>> fileAnswers;
     std::vector<FileDialogId> fileDialogsShown;
+    // Runs as each file dialog is shown (to look at the program's state at that moment).
+    std::function<void(FileDialogId)> onFileDialog;
 
     // One answer per confirmation; an empty queue answers Cancel.
     std::deque<bool> confirmAnswers;
     std::vector<std::string> questions;
+    // Runs as each confirmation is shown.
+    std::function<void(const std::string& question)> onQuestion;
 
     // One script per modal dialog: it runs while the dialog is shown, may change its controls,
     // and returns the dialog's result. An empty queue closes the dialog with Rejected.

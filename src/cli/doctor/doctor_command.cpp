@@ -1,10 +1,10 @@
 #include "cli/doctor/doctor_command.h"
 
 #include "cli/doctor/doctor_checks.h"
-#include "cli/exit_status.h"
-#include "cli/number_text.h"
 #include "cli/doctor/wine_setup.h"
 #include "cli/doctor/wine_tools.h"
+#include "cli/exit_status.h"
+#include "cli/number_text.h"
 #include "link/library_search.h"
 
 #if !defined(_WIN32)
@@ -138,7 +138,8 @@ int runDoctorWith(CliContext& c, const DoctorSetup& setup) {
         return mapComPort(*mapping, setup, c.log, c.out);
     const int port = portOf(c);
     // The walk ends with InitGBPMode on the port: not while another program talks to the phone.
-    c.holdPort(port);
+    // Locked where the library it will bind tells, before anything is bound.
+    c.holdPort(port, portPlaceForBinding(setup.libraryFolders));
     Walk walk(c.out);
     PhoneLink link;
     link.setBridgeWait(setup.bridgeWait);

@@ -1,6 +1,6 @@
 // How the main window runs a command: every error ends in its box, the ports a command held are
-// let go when it is over, LinkIdle follows the command, and GBP mode left open by a failure ends
-// after the failure's box.
+// let go when it is over and while its boxes and dialogs wait, LinkIdle follows the command, and
+// GBP mode left open by a failure ends after the failure's box.
 
 #include "link/phone_link.h"
 #include "platform/gui/dialog_service.h"
@@ -32,7 +32,13 @@ void TForm1::runGuarded(const std::function<void()>& handler, ErrorReopensMenu r
 }
 
 std::optional<std::string> TForm1::holdPort(int port) {
-    return ports_.hold(port, linkRunsUnderWine(link_));
+    return ports_.hold(port, portPlaceOf(link_));
+}
+
+void TForm1::letGoOfPortsWhileWaiting() {
+    // In GBP mode (a failure's box comes before its end) the phone is still this program's.
+    if (!link_.inGbpMode() && gbpModeLeftForBox_ == nullptr)
+        ports_.releaseAll();
 }
 
 void TForm1::endAfterError(const std::string& text, ErrorReopensMenu reopens) {

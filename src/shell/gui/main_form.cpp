@@ -36,7 +36,8 @@ constexpr int PanelMargin = 8;
 } // namespace
 
 TForm1::TForm1(DialogService& dialogs, LinkBinder bindLink, std::string settingsPath)
-    : dialogs_(dialogs), bindLink_(std::move(bindLink)), settingsPath_(std::move(settingsPath)) {
+    : dialogs_(dialogs, [this] { letGoOfPortsWhileWaiting(); }), bindLink_(std::move(bindLink)),
+      settingsPath_(std::move(settingsPath)) {
     Form1 = this;
     setWindowTitle(MainWindowCaption);
     setFont(formFont());
@@ -97,9 +98,8 @@ void TForm1::addButtons(const std::vector<PanelButton>& buttons) {
         button->setVisible(made.shown);
         if (made.name)
             this->*made.name = button;
-        connect(button, &QPushButton::clicked, this, [this, &made] {
-            runGuarded([this, &made] { made.click(*this); }, made.reopens);
-        });
+        connect(button, &QPushButton::clicked, this,
+                [this, &made] { runGuarded([this, &made] { made.click(*this); }, made.reopens); });
     }
 }
 

@@ -5,8 +5,9 @@
 #include "link/port_lock.h"
 #include "platform/file_io.h"
 #include "platform/gui/draw_grid.h"
-#include "shell/main_window.h"
 #include "sections/section_probe.h"
+#include "shell/gui/waiting_dialogs.h"
+#include "shell/main_window.h"
 
 #include <QMainWindow>
 
@@ -53,8 +54,13 @@ public:
     void status(const std::string& text) override { setStatusText(text); }
     void message(const std::string& text, const std::string& caption) override;
     int port() const override { return selectedPort(); }
-    // Held from the command's first call to the link until its handler returns.
+    // Held from the command's first call to the link to its last: let go when its handler
+    // returns, and while a box or dialog waits for the user outside GBP mode (taken again by
+    // the next call, or refused then).
     std::optional<std::string> holdPort(int port) override;
+    // The folders the ports are locked in where neither the emulated phone nor a serial device
+    // tells (the machine's unless told otherwise).
+    void setPortLockFolders(LockFolders folders) { ports_.setFolders(std::move(folders)); }
     void sectionsChanged() override { repaintGrid(); }
     // The context menu opens only while no phone command runs (LinkIdle).
     void commandRunning() override;
@@ -179,8 +185,10 @@ private:
     void connectHandlers();
     void endAfterError(const std::string& text, ErrorReopensMenu reopens);
     void endGbpModeLeftForBox();
+    void letGoOfPortsWhileWaiting();
 
-    DialogService& dialogs_;
+    // Every box and dialog goes through here, so that none waits with the port held.
+    WaitingDialogs dialogs_;
     LinkBinder bindLink_;
     std::string settingsPath_;
     PortHolds ports_{"zav3manager"};

@@ -14,6 +14,7 @@ list(APPEND ZAV_GUI_SOURCES
   src/shell/gui/manager_windows.cpp
   src/shell/gui/options.cpp
   src/shell/gui/panel_buttons.cpp
+  src/shell/gui/waiting_dialogs.cpp
   src/shell/gui/program_icon.cpp
   src/shell/gui/window_frame.cpp
   src/shell/gui/wine_start_notice.cpp

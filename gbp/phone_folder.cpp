@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/path_text.h"
 #include "platform/program_layout.h"
 
 #if defined(_WIN32)
@@ -61,9 +62,8 @@ fs::path withoutTrailingSeparator(const fs::path& folder) {
 } // namespace
 
 fs::path phoneFolder() {
-    const char* configured = std::getenv(PhoneFolderVariable);
-    if (configured && configured[0] != '\0')
-        return configured;
+    if (const std::string configured = environmentValue(PhoneFolderVariable); !configured.empty())
+        return pathFromText(configured);
     return phoneFolderFor(ownFolder());
 }
 
@@ -73,7 +73,7 @@ fs::path phoneFolderFor(const fs::path& libraryFolder) {
     const bool exists = fs::exists(beside, error);
     if (mayWrite(exists ? beside : libraryFolder))
         return beside;
-    return fs::path(userDataHome()) / ProgramFolderName / "phone-nvm";
+    return pathFromText(userDataHome()) / ProgramFolderName / "phone-nvm";
 }
 
 bool preparePhoneFolder(const fs::path& requested) {
@@ -88,8 +88,8 @@ bool preparePhoneFolder(const fs::path& requested) {
     const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
     fs::create_directories(parent, error);
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    const fs::path scratch =
-        parent / (folder.filename().string() + ".new-" + std::to_string(stamp));
+    fs::path scratch = parent / folder.filename();
+    scratch += ".new-" + std::to_string(stamp);
     if (!fs::create_directory(scratch, error) || error)
         return false;
     bool ready = writeDemoContent(scratch);

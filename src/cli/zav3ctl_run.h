@@ -21,6 +21,8 @@ struct CliEnvironment {
     std::string logPath = {}; // the program's log (state_log.h); none when empty
     // Whether standard output failed because nothing reads it any more (a closed pipe).
     std::function<bool()> outputReaderGone = {};
+    // Whether standard error, when a terminal, acts on escape sequences (terminal.h).
+    bool errorTakesEscapes = true;
 };
 
 // Runs one command line (args[0] is the program's name); the exit status.

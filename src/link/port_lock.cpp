@@ -30,7 +30,7 @@ namespace {
 
 std::string lockPathIn(const std::string& folder, int port) {
     // Not "COM1.lock": on Windows that name is the serial port itself, whatever follows the dot.
-    return (pathFromText(folder) / ("port-" + comPortName(port) + ".lock")).string();
+    return pathText(pathFromText(folder) / ("port-" + comPortName(port) + ".lock"));
 }
 
 } // namespace

@@ -23,7 +23,7 @@ LockFolders userLockFolders() {
 #if defined(_WIN32)
 
 std::string portLockFolder() {
-    return (pathFromText(userDataHome()) / ProgramFolderName).string();
+    return pathText(pathFromText(userDataHome()) / ProgramFolderName);
 }
 
 std::string deviceLockFolder() {
@@ -47,13 +47,13 @@ std::string portLockFolder() {
     // folder the system makes at login is the same with and without XDG_RUNTIME_DIR set.
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         runtime && pathFromText(runtime).is_absolute())
-        return (pathFromText(runtime) / ProgramFolderName).string();
+        return pathText(pathFromText(runtime) / ProgramFolderName);
     const std::string user = std::to_string(::getuid());
     const std::string systemRuntime = "/run/user/" + user;
     struct stat about {};
     if (::lstat(systemRuntime.c_str(), &about) == 0 && S_ISDIR(about.st_mode) &&
         about.st_uid == ::getuid())
-        return (pathFromText(systemRuntime) / ProgramFolderName).string();
+        return pathText(pathFromText(systemRuntime) / ProgramFolderName);
     // Not the TMPDIR of the moment: two programs with different ones would not meet.
     return std::string("/tmp/") + ProgramFolderName + "-" + user;
 }

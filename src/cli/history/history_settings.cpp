@@ -4,6 +4,7 @@
 #include "cli/number_text.h"
 #include "cli/printable_text.h"
 #include "platform/int_text.h"
+#include "platform/path_text.h"
 #include "platform/program_layout.h"
 
 #include <filesystem>
@@ -41,7 +42,7 @@ int boundFor(const CommandLine& line, const IniFile& settings, const char* optio
 } // namespace
 
 std::string historyFolder() {
-    return (std::filesystem::path(userStateHome()) / ProgramFolderName / "history").string();
+    return pathText(pathFromText(userStateHome()) / ProgramFolderName / "history");
 }
 
 HistorySettings historySettingsFor(const CommandLine& line, const IniFile& settings,

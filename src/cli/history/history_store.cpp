@@ -1,6 +1,7 @@
 #include "cli/history/history_store.h"
 
 #include "platform/lock_places.h"
+#include "platform/path_text.h"
 #include "platform/sha256.h"
 #include "platform/zav_error.h"
 
@@ -30,12 +31,12 @@ constexpr std::chrono::milliseconds BetweenAttempts{50};
 constexpr int NameAttempts = 1000;
 
 std::string pathIn(const std::string& folder, const std::string& name) {
-    return (fs::path(folder) / name).string();
+    return pathText(pathFromText(folder) / name);
 }
 
 bool existsAt(const std::string& path) {
     std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
+    return fs::exists(fs::symlink_status(pathFromText(path), error));
 }
 
 std::string lockHolderText(const LockHolder& holder) {
@@ -76,7 +77,7 @@ std::string historyEntryPath(const std::string& folder, const HistoryEntry& entr
 Bytes readHistoryEntry(const std::string& folder, const HistoryEntry& entry) {
     const std::string path = historyEntryPath(folder, entry);
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
+    const fs::file_status status = fs::symlink_status(pathFromText(path), error);
     if (!fs::exists(status))
         throw HistoryError{"its file " + path + " is missing"};
     if (!fs::is_regular_file(status))
@@ -97,7 +98,7 @@ Bytes readHistoryEntry(const std::string& folder, const HistoryEntry& entry) {
 
 HistoryUpdate::HistoryUpdate(std::string folder) : folder_(std::move(folder)) {
     std::error_code ignored;
-    fs::create_directories(fs::path(folder_).parent_path(), ignored);
+    fs::create_directories(pathFromText(folder_).parent_path(), ignored);
     std::string failure;
     if (!makePrivateFolder(folder_, failure))
         throw HistoryError{failure};
@@ -133,7 +134,7 @@ std::vector<HistoryEntry> HistoryUpdate::keep(const std::string& command,
     const auto discardWritten = [&written] {
         std::error_code ignored;
         for (const std::string& path : written)
-            fs::remove(path, ignored);
+            fs::remove(pathFromText(path), ignored);
     };
     try {
         for (const OldSection& section : sections) {
@@ -221,8 +222,9 @@ void HistoryUpdate::removeUnlisted() const {
         }
     }
     std::error_code error;
-    for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(pathFromText(folder_), error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = pathText(it->path().filename());
         std::error_code ignored;
         if (isEntryFileName(name) && listed.count(name) == 0 &&
             !fs::is_directory(it->symlink_status(ignored)))

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 const char* const ConfirmCaption = "Confirm";
@@ -31,12 +32,10 @@ class KeyboardReturn {
 public:
     KeyboardReturn() : window_(ownerWindow()) {}
     ~KeyboardReturn() {
-        // Not past a dialog that is still open: that one keeps it.
-        const QWidget* modal = QApplication::activeModalWidget();
-        if (window_ && window_->isVisible() && (!modal || modal == window_)) {
-            window_->raise();
-            window_->activateWindow();
-        }
+        giveBack(window_);
+        // Once more when the system has done with the closed dialog's window, which may hand
+        // the focus on after the dialog has returned.
+        QTimer::singleShot(LateReturnMs, [window = window_] { giveBack(window); });
     }
     KeyboardReturn(const KeyboardReturn&) = delete;
     KeyboardReturn& operator=(const KeyboardReturn&) = delete;
@@ -44,6 +43,17 @@ public:
     QWidget* window() const { return window_; }
 
 private:
+    static constexpr int LateReturnMs = 150;
+
+    static void giveBack(const QPointer<QWidget>& window) {
+        // Not past a dialog that is open by then: that one keeps it.
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (window && window->isVisible() && (!modal || modal == window)) {
+            window->raise();
+            window->activateWindow();
+        }
+    }
+
     QPointer<QWidget> window_;
 };
 

@@ -1,5 +1,6 @@
 #include "link/child_process.h"
 #include "platform/path_text.h"
+#include "platform/windows_error_text.h"
 
 #include <windows.h>
 
@@ -39,15 +40,7 @@ std::wstring quoted(const std::wstring& argument) {
 }
 
 std::string systemMessage(DWORD code) {
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string message = text ? textFromWide(text) : "";
-    if (text)
-        LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
-        message.pop_back();
+    const std::string message = windowsErrorText(code);
     return "error " + std::to_string(code) + (message.empty() ? "" : ": " + message);
 }
 

@@ -10,6 +10,8 @@
 #include <thread>
 
 #if defined(_WIN32)
+#include "platform/windows_error_text.h"
+
 #include <windows.h>
 #else
 #include <cerrno>
@@ -95,7 +97,8 @@ OVERLAPPED lockedByte() {
 }
 
 std::string systemText(DWORD code) {
-    return std::system_category().message(static_cast<int>(code));
+    const std::string text = windowsErrorText(code);
+    return text.empty() ? "Windows error " + std::to_string(code) : text;
 }
 
 std::string readRecord(HANDLE file) {
@@ -144,9 +147,9 @@ LockFile::Attempt LockFile::take(const std::string& path, const LockHolder& self
     Attempt attempt;
     auto handle = std::make_unique<Handle>();
     // Not inherited: no security attributes that say so.
-    handle->file = CreateFileW(pathFromText(path).c_str(),
-                               GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle->file = CreateFileW(pathFromText(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle->file == INVALID_HANDLE_VALUE) {
         attempt.failure = path + ": " + systemText(GetLastError());
         return attempt;

@@ -7,6 +7,7 @@
 #include "cli/history/history_listing.h"
 #include "cli/history/history_store.h"
 #include "cli/printable_text.h"
+#include "platform/path_text.h"
 
 #include <filesystem>
 
@@ -17,7 +18,7 @@ int clearHistory(CliContext& c) {
     std::size_t removed = 0;
     try {
         // A history never kept is empty already: nothing is made for it.
-        if (std::filesystem::exists(c.history.folder, error)) {
+        if (std::filesystem::exists(pathFromText(c.history.folder), error)) {
             HistoryUpdate history(c.history.folder);
             removed = history.clear();
         }

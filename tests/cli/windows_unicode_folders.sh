@@ -35,7 +35,7 @@ fail() {
     exit 1
 }
 
-windows_path() { echo "Z:$1" | tr / '\\'; }
+windows_path() { echo "Z:${1//\//\\}"; }
 
 same() {
     cmp -s "$1" "$2" || fail "$3 differ"

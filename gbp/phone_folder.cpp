@@ -63,8 +63,8 @@ bool preparePhoneFolder(const fs::path& requested) {
     const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
     fs::create_directories(parent, error);
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    const fs::path scratch =
-        parent / (folder.filename().string() + ".new-" + std::to_string(stamp));
+    fs::path scratch = parent / folder.filename();
+    scratch += ".new-" + std::to_string(stamp);
     if (!fs::create_directory(scratch, error) || error)
         return false;
     bool ready = writeDemoContent(scratch);

@@ -2,6 +2,8 @@
 
 #include "gbp_results.h"
 
+#include "platform/path_text.h"
+
 #include <algorithm>
 #include <fstream>
 #include <limits>
@@ -53,7 +55,7 @@ std::int64_t PhoneMemory::usedBytes(std::optional<NvmSection> except) const {
     std::int64_t used = 0;
     std::error_code error;
     for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
-        const auto section = parseSectionFileName(it->path().filename().string());
+        const auto section = parseSectionFileName(pathText(it->path().filename()));
         if (!section || (except && *section == *except))
             continue;
         std::error_code sizeError;
@@ -83,7 +85,8 @@ int PhoneMemory::write(NvmSection section, const std::uint8_t* data, int length,
 
     // Written aside and moved into place, so a write that fails half-way (disk full) leaves
     // the old content whole.
-    const fs::path staged = target.string() + ".new";
+    fs::path staged = target;
+    staged += ".new";
     {
         std::ofstream out(staged, std::ios::binary | std::ios::trunc);
         if (length > 0)

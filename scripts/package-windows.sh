@@ -141,8 +141,12 @@ as_windows_text /usr/share/doc/mingw-w64-common/copyright \
 as_windows_text /usr/share/doc/gcc-mingw-w64-base/copyright \
   >"$stage/licenses/gcc-mingw-w64-copyright.txt"
 cp "$here"/cmake/qt_windows/*.patch "$stage/licenses/qt-patches/"
-# The samples are data the programs read: their bytes stay as they are.
-cp "${samples[@]}" "$stage/samples/"
+# The samples are data the programs read: their bytes stay as they are. What they are for is
+# told in the owner's words (the repository's README.md is the developers' note on them).
+for file in "${samples[@]}"; do
+  [ "$(basename "$file")" = README.md ] || cp "$file" "$stage/samples/"
+done
+as_windows_text "$here/data/windows/samples-readme.txt" >"$stage/samples/readme.txt"
 
 if [ -e "$stage/gbp.dll" ]; then
   fail "a gbp.dll beside zav3manager.exe would take the place of the phone's own"

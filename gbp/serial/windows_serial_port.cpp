@@ -114,8 +114,8 @@ private:
 std::unique_ptr<LinePort> openWindowsSerialPort(int port) {
     if (port < 1 || port > 255)
         return nullptr;
-    const std::string name = "\\\\.\\COM" + std::to_string(port);
-    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    const std::wstring name = L"\\\\.\\COM" + std::to_wstring(port);
+    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;

@@ -3,11 +3,31 @@
 #include "cli/printable_text.h"
 #include "platform/message_captions.h"
 
+namespace {
+
+// The characters a UTF-8 text shows as, one for each that does not continue another.
+std::size_t characterCount(const std::string& text) {
+    std::size_t count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
 void CliUser::status(const std::string& text) {
-    if (!progress_)
+    if (progress_ == ProgressLine::Off)
         return;
     // Back to the line's start, the new text, the rest of the old one cleared.
-    err_ << "\r" << printableText(text) << "\033[K" << std::flush;
+    const std::string shown = printableText(text);
+    err_ << "\r" << shown;
+    const std::size_t width = characterCount(shown);
+    if (progress_ == ProgressLine::Escapes)
+        err_ << "\033[K";
+    else if (width < progressWidth_)
+        err_ << std::string(progressWidth_ - width, ' ');
+    err_ << std::flush;
+    progressWidth_ = width;
     progressOpen_ = true;
 }
 
@@ -15,8 +35,13 @@ void CliUser::status(const std::string& text) {
 void CliUser::endProgress() {
     if (!progressOpen_)
         return;
-    err_ << "\r\033[K" << std::flush;
+    if (progress_ == ProgressLine::Escapes)
+        err_ << "\r\033[K";
+    else
+        err_ << "\r" << std::string(progressWidth_, ' ') << "\r";
+    err_ << std::flush;
     progressOpen_ = false;
+    progressWidth_ = 0;
 }
 
 void CliUser::say(const std::string& text) {

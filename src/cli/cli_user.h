@@ -5,12 +5,16 @@
 #include <ostream>
 #include <string>
 
+// How the status texts show on standard error: not at all (not a terminal), or as one line that
+// each new text replaces, cleared by an escape sequence or, on a console that shows escape
+// sequences as text, by spaces over what is left of the old text.
+enum class ProgressLine { Off, Escapes, Spaces };
+
 // zav3ctl as the user a phone command reports to: errors, and the other messages unless quiet,
-// go to standard error as lines; the status texts show there as one progress line that each
-// new text replaces, only when standard error is a terminal.
+// go to standard error as lines; the status texts show there as one progress line.
 class CliUser : public CommandUser {
 public:
-    CliUser(std::ostream& err, bool progress, int port)
+    CliUser(std::ostream& err, ProgressLine progress, int port)
         : err_(err), progress_(progress), port_(port) {}
     ~CliUser() override { endProgress(); }
 
@@ -36,9 +40,10 @@ public:
 
 private:
     std::ostream& err_;
-    bool progress_;
+    ProgressLine progress_;
     int port_;
     bool quiet_ = false;
     bool progressOpen_ = false;
+    std::size_t progressWidth_ = 0; // the characters the progress line shows
     bool errorShown_ = false;
 };

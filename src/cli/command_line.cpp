@@ -80,12 +80,18 @@ const CommandSpec Commands[] = {
     {"doctor",
      0,
      {{"--port", true}, {"--map", true}},
+#if defined(_WIN32)
+     "  doctor [--port N]   walk the chain to the phone, one line a step with the fix for what\n"
+     "                      is wrong: the link library and every place tried, its width, the\n"
+     "                      bridge for a 64-bit gbp.dll, InitGBPMode on the COM port\n"},
+#else
      "  doctor [--port N]   walk the chain to the phone, one line a step with the fix for what\n"
      "                      is wrong: the link library and every place tried, Wine, its prefix,\n"
      "                      where COMn leads, the bridge's hello, InitGBPMode\n"
      "  doctor --map COMn=DEVICE\n"
      "                      map Wine's COMn to DEVICE (/dev/ttyUSB0) in the registry of the\n"
      "                      prefix the bridge uses, the way that lasts\n"},
+#endif
 };
 
 constexpr const char* UsageHead =
@@ -103,13 +109,31 @@ constexpr const char* UsageNotes =
     "(64 MiB and 90 days unless the settings' [History] MaxMiB and MaxDays say otherwise).\n"
     "TARGET is a firmware target as the options dialog offers it, or the index of one:\n";
 
+#if defined(_WIN32)
 constexpr const char* UsageTail =
+    "\n"
+    "Files: the settings are the manager's zav3manager.INI beside zav3ctl.exe, or\n"
+    "%LOCALAPPDATA%\\zav3manager\\zav3manager.INI when that folder cannot be written; the\n"
+    "history is kept in %LOCALAPPDATA%\\zav3manager\\history\\, and the log, which says why\n"
+    "the link library could not be used, is %LOCALAPPDATA%\\zav3manager\\zav3manager.log.\n"
+    "\n"
+    "Exit status: 0 success, 1 the phone or the link failed, 2 a usage error (nothing was sent),\n"
+    "3 a file could not be read or written, 141 when the program reading the output through a\n"
+    "pipe ended first; 130 when Ctrl-C, or 149 when Ctrl-Break, stopped a command before its\n"
+    "change to the phone, or a backup or a restore between two sections.\n";
+#else
+constexpr const char* UsageTail =
+    "\n"
+    "Files: the history is kept in ~/.local/state/zav3manager/history/ and the log, which says\n"
+    "why the link library could not be used, is ~/.local/state/zav3manager/zav3manager.log\n"
+    "($XDG_STATE_HOME in place of ~/.local/state when it is set).\n"
     "\n"
     "Exit status: 0 success, 1 the phone or the link failed, 2 a usage error (nothing was sent),\n"
     "3 a file could not be read or written, 141 when nothing reads standard output any more;\n"
     "128 + the signal's number when Ctrl-C (130), SIGTERM (143), SIGHUP (129), SIGQUIT (131),\n"
     "SIGUSR1, SIGUSR2 or SIGALRM stopped a command before its change to the phone, or a backup,\n"
     "a restore or an undo between two sections.\n";
+#endif
 
 std::string targetList() {
     std::string list;

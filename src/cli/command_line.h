@@ -16,7 +16,7 @@ struct CommandLine {
     std::optional<int> port;             // --port N, 1 to MaxPort
     std::optional<std::string> settings; // --settings FILE
     bool trace = false;                  // --trace: every link call on standard error
-    bool help = false; // with a command: that command's help
+    bool help = false;                   // with a command: that command's help
     bool version = false;
     std::string command;
     std::vector<std::string> arguments;

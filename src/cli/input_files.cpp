@@ -1,6 +1,7 @@
 #include "cli/input_files.h"
 
 #include "cli/printable_text.h"
+#include "platform/path_text.h"
 #include "platform/zav_error.h"
 
 #include <filesystem>
@@ -9,7 +10,7 @@ namespace fs = std::filesystem;
 
 void requireRegularFile(const std::string& path) {
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
+    const fs::file_status status = fs::status(pathFromText(path), error);
     if (status.type() == fs::file_type::not_found || error)
         throw ZavError(formatMessage(CannotOpenFileText, printableText(path)));
     if (status.type() != fs::file_type::regular)

@@ -14,11 +14,14 @@ int depth = 0;
 
 // Closing the terminal (SIGHUP), Ctrl-\ (SIGQUIT), or a signal whose default is to end the
 // program (SIGUSR1, SIGUSR2, SIGALRM: a script's timer, a stray kill -USR1) must not end a
-// conversion between its erase and its write-back any more than Ctrl-C or SIGTERM may.
+// conversion between its erase and its write-back any more than Ctrl-C or SIGTERM may. On
+// Windows Ctrl-Break is the console's other way to stop a program.
 constexpr int StopSignals[] = {
     SIGINT,
     SIGTERM,
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    SIGBREAK,
+#else
     SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
 #endif
 };
@@ -89,14 +92,25 @@ InterruptDeferral::~InterruptDeferral() {
         restoreSignals();
 }
 
-int interruptSignal() { return requested; }
+int interruptSignal() {
+    return requested;
+}
 
-int interruptedStatus() { return 128 + static_cast<int>(requested); }
+int interruptedStatus() {
+    return 128 + static_cast<int>(requested);
+}
 
 const char* interruptName(int signal) {
     switch (signal) {
+#if defined(_WIN32)
+    case SIGINT:
+        return "Ctrl-C";
+    case SIGBREAK:
+        return "Ctrl-Break";
+#else
     case SIGINT:
         return "SIGINT";
+#endif
     case SIGTERM:
         return "SIGTERM";
 #if !defined(_WIN32)

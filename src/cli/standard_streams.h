@@ -32,11 +32,13 @@ private:
     char buffer_[65536];
 };
 
-// Standard output. A write that fails makes the stream bad; readerGone says when it failed
-// because nothing reads the pipe any more.
+// Standard output (descriptor 1), or standard error (2). A write that fails makes the stream
+// bad; readerGone says when it failed because nothing reads the pipe any more. On Windows a
+// console is given the text as characters (UTF-16), so that it shows every script whatever its
+// code page; a file or a pipe gets the bytes as they are.
 class StandardOutputBuffer : public std::streambuf {
 public:
-    explicit StandardOutputBuffer(bool closed);
+    explicit StandardOutputBuffer(bool closed, int descriptor = 1);
     ~StandardOutputBuffer() override;
     StandardOutputBuffer(const StandardOutputBuffer&) = delete;
     StandardOutputBuffer& operator=(const StandardOutputBuffer&) = delete;
@@ -51,7 +53,12 @@ private:
     bool writeOut();
 
     bool closed_;
+    int descriptor_;
+    void* console_ = nullptr; // the console's handle on Windows, when the output is one
     bool failed_ = false;
     bool readerGone_ = false;
     char buffer_[65536];
+    // The start of a character that the last write cut off, sent with the next.
+    char carried_[4] = {};
+    std::size_t carriedLength_ = 0;
 };

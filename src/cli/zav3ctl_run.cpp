@@ -14,6 +14,7 @@
 #include "link/wine_com_ports.h"
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
+#include "platform/path_text.h"
 #include "platform/zav_error.h"
 #include "sections/section_table.h"
 #include "shell/settings_keys.h"
@@ -44,9 +45,9 @@ IniFile readSettings(const CommandLine& line, const std::string& programPath) {
     if (line.settings)
         return {*line.settings, readSettingsLines(*line.settings)};
     const std::string path =
-        settingsFileForProgram((fs::path(programPath).parent_path() / "zav3manager").string());
+        settingsFileForProgram(pathText(pathFromText(programPath).parent_path() / "zav3manager"));
     std::error_code error;
-    if (!fs::exists(path, error))
+    if (!fs::exists(pathFromText(path), error))
         return {path, {}};
     return {path, readSettingsLines(path)};
 }
@@ -100,6 +101,12 @@ std::optional<int> firmwareTargetFromSettings(const IniFile& settings) {
     if (index < 0 || index >= static_cast<int>(FirmwareTargetCount))
         return std::nullopt;
     return index;
+}
+
+ProgressLine progressLineFor(const CliEnvironment& environment) {
+    if (!environment.errorIsTerminal)
+        return ProgressLine::Off;
+    return environment.errorTakesEscapes ? ProgressLine::Escapes : ProgressLine::Spaces;
 }
 
 } // namespace
@@ -170,9 +177,10 @@ int runZav3ctl(const std::vector<std::string>& args, const CliEnvironment& envir
 
     try {
         const IniFile settings = readSettings(line, environment.programPath);
-        CliUser user(err, environment.errorIsTerminal,
+        CliUser user(err, progressLineFor(environment),
                      line.port ? *line.port : portFromSettings(settings));
-        const std::string programDir = fs::path(environment.programPath).parent_path().string();
+        const std::string programDir =
+            pathText(pathFromText(environment.programPath).parent_path());
         CliContext::Binder bind = environment.bind;
         if (!bind)
             bind = [programDir](PhoneLink& link) {

@@ -24,6 +24,8 @@ struct CliEnvironment {
     std::function<bool()> outputReaderGone = {};
     // Where the ports are locked when neither the emulated phone nor a serial device tells.
     LockFolders lockFolders = systemLockFolders();
+    // Whether standard error, when a terminal, acts on escape sequences (terminal.h).
+    bool errorTakesEscapes = true;
 };
 
 // Runs one command line (args[0] is the program's name); the exit status.

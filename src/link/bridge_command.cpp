@@ -18,7 +18,7 @@
 namespace fs = std::filesystem;
 
 std::string wineWindowsPath(const std::string& path) {
-    std::string windows = "Z:" + fs::absolute(path).lexically_normal().string();
+    std::string windows = "Z:" + pathText(fs::absolute(pathFromText(path)).lexically_normal());
     std::replace(windows.begin(), windows.end(), '/', '\\');
     return windows;
 }
@@ -26,7 +26,7 @@ std::string wineWindowsPath(const std::string& path) {
 std::string installedBridgeFolder(const std::string& programDir) {
     if (!isInstalledProgram(programDir))
         return {};
-    return (pathFromText(installPrefix(programDir)) / "libexec" / ProgramFolderName).string();
+    return pathText(pathFromText(installPrefix(programDir)) / "libexec" / ProgramFolderName);
 }
 
 std::optional<BridgeCommand> bridgeCommandFor(const std::string& dllPath, DllMachine machine,
@@ -44,7 +44,7 @@ std::optional<BridgeCommand> bridgeCommandFor(const std::string& dllPath, DllMac
         std::error_code error;
         const fs::path candidate = pathFromText(folder) / program;
         if (!folder.empty() && fs::is_regular_file(candidate, error)) {
-            bridgePath = candidate.string();
+            bridgePath = pathText(candidate);
             break;
         }
     }
@@ -63,8 +63,7 @@ std::optional<BridgeCommand> bridgeCommandFor(const std::string& dllPath, DllMac
     }
     BridgeCommand start{
         {wine, bridgePath, wineWindowsPath(dllPath)}, {}, wineServerBeside(wine), winePrefix()};
-    const char* debug = std::getenv("WINEDEBUG");
-    if (!debug || debug[0] == '\0')
+    if (environmentValue("WINEDEBUG").empty())
         start.environment.push_back("WINEDEBUG=" + std::string(BridgeWineDebug));
     return start;
 #endif

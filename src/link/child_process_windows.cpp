@@ -1,4 +1,6 @@
 #include "link/child_process.h"
+#include "platform/path_text.h"
+#include "platform/windows_error_text.h"
 
 #include <windows.h>
 
@@ -20,17 +22,6 @@ void closeQuietly(HANDLE& handle) {
     handle = nullptr;
 }
 
-std::wstring wide(const std::string& text) {
-    if (text.empty())
-        return {};
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring result(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
-                        length);
-    return result;
-}
-
 // One argument as the C runtime of the child splits its command line again.
 std::wstring quoted(const std::wstring& argument) {
     std::wstring result = L"\"";
@@ -49,15 +40,7 @@ std::wstring quoted(const std::wstring& argument) {
 }
 
 std::string systemMessage(DWORD code) {
-    char* text = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = text ? text : "";
-    if (text)
-        LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
-        message.pop_back();
+    const std::string message = windowsErrorText(code);
     return "error " + std::to_string(code) + (message.empty() ? "" : ": " + message);
 }
 
@@ -79,10 +62,10 @@ ChildProcess::~ChildProcess() {
 std::string findOnPath(const std::string& program) {
     wchar_t found[MAX_PATH];
     const DWORD length =
-        SearchPathW(nullptr, wide(program).c_str(), nullptr, MAX_PATH, found, nullptr);
+        SearchPathW(nullptr, wideText(program).c_str(), nullptr, MAX_PATH, found, nullptr);
     if (length == 0 || length >= MAX_PATH)
         return {};
-    return std::filesystem::path(found).string();
+    return pathText(std::filesystem::path(found));
 }
 
 namespace {
@@ -106,7 +89,7 @@ std::wstring environmentBlock(const std::vector<std::string>& settings) {
         return name;
     };
     for (const std::string& setting : settings) {
-        const std::wstring entry = wide(setting);
+        const std::wstring entry = wideText(setting);
         const std::wstring name = nameOf(entry);
         std::erase_if(entries, [&](const std::wstring& e) { return nameOf(e) == name; });
         entries.push_back(entry);
@@ -179,7 +162,7 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>
 
     std::wstring commandLine;
     for (const std::string& argument : command)
-        commandLine += (commandLine.empty() ? L"" : L" ") + quoted(wide(argument));
+        commandLine += (commandLine.empty() ? L"" : L" ") + quoted(wideText(argument));
     std::wstring block = environmentBlock(environment);
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;

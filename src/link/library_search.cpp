@@ -10,9 +10,9 @@ namespace fs = std::filesystem;
 std::vector<std::string> linkLibraryFolders(const std::string& programDir) {
     std::vector<std::string> folders{programDir};
     if (isInstalledProgram(programDir)) {
-        folders.push_back((pathFromText(userDataHome()) / ProgramFolderName).string());
+        folders.push_back(pathText(pathFromText(userDataHome()) / ProgramFolderName));
         folders.push_back(
-            (pathFromText(installPrefix(programDir)) / "lib" / ProgramFolderName).string());
+            pathText(pathFromText(installPrefix(programDir)) / "lib" / ProgramFolderName));
     }
     return folders;
 }

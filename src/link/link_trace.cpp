@@ -1,7 +1,8 @@
 #include "link/link_trace.h"
 
+#include "platform/program_layout.h"
+
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 std::string linkTraceLine(const LinkCall& call) {
@@ -23,8 +24,8 @@ std::string linkTraceLine(const LinkCall& call) {
 }
 
 bool traceRequestedByEnvironment() {
-    const char* value = std::getenv("ZAV3_TRACE");
-    return value && *value && std::string_view(value) != "0";
+    const std::string value = environmentValue("ZAV3_TRACE");
+    return !value.empty() && value != "0";
 }
 
 LinkObserver linkTraceTo(std::ostream& out) {

@@ -1,5 +1,7 @@
 #include "link/loaded_library.h"
 
+#include "platform/path_text.h"
+
 #include <string>
 #include <vector>
 
@@ -45,10 +47,7 @@ LoadedLibrary::~LoadedLibrary() {
 bool LoadedLibrary::load(const std::string& name, std::string& failure) {
     unload();
 #if defined(_WIN32)
-    const int length = MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, wide.data(), length);
-    handle_ = reinterpret_cast<void*>(LoadLibraryW(wide.c_str()));
+    handle_ = reinterpret_cast<void*>(LoadLibraryW(wideText(name).c_str()));
     if (!handle_)
         failure = "the system could not load it (error " + std::to_string(GetLastError()) + ")";
 #else

@@ -71,7 +71,7 @@ std::vector<std::string> PhoneLink::libraryPlaces(const std::vector<std::string>
         if (folder.empty())
             continue;
         for (const std::string& name : libraryNamesInAFolder())
-            places.push_back((pathFromText(folder) / name).string());
+            places.push_back(pathText(pathFromText(folder) / name));
     }
     return places;
 }

@@ -1,5 +1,8 @@
 #include "link/wine_com_ports.h"
 
+#include "platform/path_text.h"
+#include "platform/program_layout.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -80,23 +83,23 @@ std::string comPortName(int port) {
 }
 
 std::string dosDevicePath(const std::string& prefix, int port) {
-    return (fs::path(prefix) / "dosdevices" / ("com" + std::to_string(port))).string();
+    return pathText(pathFromText(prefix) / "dosdevices" / ("com" + std::to_string(port)));
 }
 
 std::optional<std::string> dosDeviceTarget(const std::string& prefix, int port) {
-    const fs::path link = dosDevicePath(prefix, port);
+    const fs::path link = pathFromText(dosDevicePath(prefix, port));
     std::error_code error;
     if (!fs::is_symlink(fs::symlink_status(link, error)))
         return std::nullopt;
     const fs::path target = fs::read_symlink(link, error);
     if (error)
         return std::nullopt;
-    return target.is_absolute() ? target.string()
-                                : (link.parent_path() / target).lexically_normal().string();
+    return pathText(target.is_absolute() ? target
+                                         : (link.parent_path() / target).lexically_normal());
 }
 
 std::optional<std::string> registryComPort(const std::string& prefix, int port) {
-    std::ifstream file(fs::path(prefix) / "system.reg", std::ios::binary);
+    std::ifstream file(pathFromText(prefix) / "system.reg", std::ios::binary);
     bool inPortsKey = false;
     std::string line;
     std::optional<std::string> device;
@@ -123,19 +126,18 @@ std::optional<std::string> wineComPortDevice(const std::string& prefix, int port
 }
 
 bool winePrefixFromEnvironment() {
-    const char* prefix = std::getenv("WINEPREFIX");
-    return prefix && prefix[0] != '\0';
+    return !environmentValue("WINEPREFIX").empty();
 }
 
 std::string winePrefix() {
-    if (winePrefixFromEnvironment())
-        return std::getenv("WINEPREFIX");
-    const char* home = std::getenv("HOME");
+    if (std::string prefix = environmentValue("WINEPREFIX"); !prefix.empty())
+        return prefix;
+    std::string home = environmentValue("HOME");
 #if !defined(_WIN32)
-    if (!home || home[0] == '\0') {
+    if (home.empty()) {
         const passwd* user = ::getpwuid(::getuid());
-        home = user ? user->pw_dir : nullptr;
+        home = user && user->pw_dir ? user->pw_dir : "";
     }
 #endif
-    return (fs::path(home ? home : "") / ".wine").string();
+    return pathText(pathFromText(home) / ".wine");
 }

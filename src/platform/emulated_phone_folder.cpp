@@ -1,5 +1,6 @@
 #include "platform/emulated_phone_folder.h"
 
+#include "platform/path_text.h"
 #include "platform/program_layout.h"
 
 #include <cstdlib>
@@ -28,9 +29,9 @@ bool mayWrite(const fs::path& folder) {
 } // namespace
 
 std::optional<fs::path> configuredPhoneFolder() {
-    const char* configured = std::getenv(PhoneFolderVariable);
-    if (configured && configured[0] != '\0')
-        return fs::path(configured);
+    // Read as UTF-16 on Windows: a folder named in any script is found as it is named.
+    if (const std::string configured = environmentValue(PhoneFolderVariable); !configured.empty())
+        return pathFromText(configured);
     return std::nullopt;
 }
 
@@ -40,7 +41,7 @@ fs::path phoneFolderFor(const fs::path& libraryFolder) {
     const bool exists = fs::exists(beside, error);
     if (mayWrite(exists ? beside : libraryFolder))
         return beside;
-    return fs::path(userDataHome()) / ProgramFolderName / "phone-nvm";
+    return pathFromText(userDataHome()) / ProgramFolderName / "phone-nvm";
 }
 
 fs::path emulatedPhoneFolder(const fs::path& libraryPath) {

@@ -2,6 +2,7 @@
 
 #include "platform/file_io.h"
 #include "platform/path_text.h"
+#include "platform/windows_error_text.h"
 
 #include <windows.h>
 
@@ -61,7 +62,8 @@ bool replaceWhole(const std::string& target, bool old, const std::string& shownP
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             const DWORD error = GetLastError();
             fs::remove(pathFromText(staging), ignored);
-            cannotCreate(shownPath, std::system_category().message(static_cast<int>(error)));
+            const std::string text = windowsErrorText(error);
+            cannotCreate(shownPath, text.empty() ? "Windows error " + std::to_string(error) : text);
         }
         return true;
     }

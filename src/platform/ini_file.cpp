@@ -47,7 +47,7 @@ std::vector<std::string> linesToRewrite(const fs::path& file, const std::string&
     if (status.type() != fs::file_type::regular || !mayChange(file))
         throw ZavError(formatMessage(UnableToWriteText, shownPath));
     try {
-        return readTextLines(file.string());
+        return readTextLines(pathText(file));
     } catch (const ZavError&) {
         throw ZavError(formatMessage(UnableToWriteText, shownPath));
     }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #if defined(_WIN32)
+#include "platform/windows_error_text.h"
+
 #include <windows.h>
 #else
 #include <cerrno>
@@ -98,7 +100,8 @@ OVERLAPPED lockedByte() {
 }
 
 std::string systemText(DWORD code) {
-    return std::system_category().message(static_cast<int>(code));
+    const std::string text = windowsErrorText(code);
+    return text.empty() ? "Windows error " + std::to_string(code) : text;
 }
 
 std::string readRecord(HANDLE file) {

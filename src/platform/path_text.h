@@ -9,3 +9,9 @@
 // from paths, with these two. Elsewhere a path is its bytes.
 std::filesystem::path pathFromText(const std::string& text);
 std::string pathText(const std::filesystem::path& path);
+
+#if defined(_WIN32)
+// Text (UTF-8) as the wide strings of the system's ...W calls, and back.
+std::wstring wideText(const std::string& text);
+std::string textFromWide(const std::wstring& wide);
+#endif

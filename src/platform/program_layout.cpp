@@ -15,10 +15,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// An environment variable's value as text (UTF-8); empty when it is unset. On Windows from the
-// process's own wide environment: the narrow one holds only what the code page can say.
+// On Windows from the process's own wide environment: the narrow one holds only what the code
+// page can say.
 std::string environmentValue(const char* name) {
 #if defined(_WIN32)
     const std::wstring wideName(name, name + std::char_traits<char>::length(name));
@@ -36,6 +34,8 @@ std::string environmentValue(const char* name) {
     return value ? value : "";
 #endif
 }
+
+namespace {
 
 // $HOME, or the home folder the system has for this user when HOME is not set.
 std::string homeFolder() {
@@ -55,7 +55,7 @@ std::string homeFolder() {
 std::string baseFolder(const char* variable, const char* underHome) {
     if (std::string value = environmentValue(variable); pathFromText(value).is_absolute())
         return value;
-    return (pathFromText(homeFolder()) / underHome).string();
+    return pathText(pathFromText(homeFolder()) / underHome);
 }
 
 } // namespace
@@ -64,7 +64,7 @@ std::string installPrefix(const std::string& programDir) {
     fs::path folder = pathFromText(programDir);
     if (!folder.has_filename())
         folder = folder.parent_path(); // "/usr/bin/" is "/usr/bin"
-    return folder.parent_path().string();
+    return pathText(folder.parent_path());
 }
 
 bool isInstalledProgram(const std::string& programDir) {
@@ -104,10 +104,9 @@ bool folderIsWritable(const std::string& folder) {
     // A file of this process's own name, gone again when it is closed.
     const fs::path probe = pathFromText(folder) /
                            (".zav3manager-write-check-" + std::to_string(GetCurrentProcessId()));
-    const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN |
-                                        FILE_FLAG_DELETE_ON_CLOSE,
-                                    nullptr);
+    const HANDLE file = CreateFileW(
+        probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_EXISTS;
     CloseHandle(file);

@@ -17,6 +17,9 @@ bool isInstalledProgram(const std::string& programDir);
 // The installation's prefix, the parent of the program's folder ("/usr" for "/usr/bin").
 std::string installPrefix(const std::string& programDir);
 
+// An environment variable's value as text (UTF-8); empty when it is unset.
+std::string environmentValue(const char* name);
+
 // The user's folders for settings and for data: $XDG_CONFIG_HOME and $XDG_DATA_HOME, or
 // ~/.config and ~/.local/share when those are unset, empty or not absolute paths. On Windows
 // %APPDATA%, and %LOCALAPPDATA% (else %APPDATA%).

@@ -17,7 +17,8 @@ list(APPEND ZAV_PLATFORM_SOURCES
   src/platform/path_text.cpp
 )
 if(WIN32)
-  list(APPEND ZAV_PLATFORM_SOURCES src/platform/file_write_windows.cpp)
+  list(APPEND ZAV_PLATFORM_SOURCES src/platform/file_write_windows.cpp
+                                   src/platform/windows_error_text.cpp)
 else()
   list(APPEND ZAV_PLATFORM_SOURCES src/platform/file_write_posix.cpp src/platform/device_lock.cpp)
 endif()

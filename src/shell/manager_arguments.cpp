@@ -15,7 +15,7 @@ namespace {
 constexpr const char* VersionText = "ZAV3 Manager " ZAV_VERSION;
 
 void printHelp(const std::string& programPath, std::ostream& out) {
-    const std::string programDir = pathFromText(programPath).parent_path().string();
+    const std::string programDir = pathText(pathFromText(programPath).parent_path());
     out << "Usage: zav3manager [--help | --version]\n"
            "\n"
            "Lists, reads, writes, erases and converts the NVM sections of a Sony J5/6, J7/70 or\n"

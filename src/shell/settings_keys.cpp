@@ -8,7 +8,8 @@
 std::string settingsPathForProgram(const std::string& programPath) {
     const auto slash = programPath.find_last_of("/\\");
     const auto dot = programPath.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (hasExtension ? programPath.substr(0, dot) : programPath) + ".INI";
 }
 
@@ -21,8 +22,8 @@ std::string settingsFileForProgram(const std::string& programPath) {
         return settingsPathForProgram(programPath);
     return pathText(pathFromText(userDataHome()) / ProgramFolderName / "zav3manager.INI");
 #else
-    if (!isInstalledProgram(program.parent_path().string()))
+    if (!isInstalledProgram(pathText(program.parent_path())))
         return settingsPathForProgram(programPath);
-    return (pathFromText(userConfigHome()) / ProgramFolderName / "zav3manager.INI").string();
+    return pathText(pathFromText(userConfigHome()) / ProgramFolderName / "zav3manager.INI");
 #endif
 }

@@ -269,7 +269,7 @@ TEST_F(Zav3ctl, EveryOtherErrorPathHasItsStatusAndSendsNothing) {
 TEST(Zav3ctlProgress, StatusTextsShareOneLineOnATerminalAndAreLeftOutElsewhere) {
     std::ostringstream terminal;
     {
-        CliUser user(terminal, true, 1);
+        CliUser user(terminal, ProgressLine::Escapes, 1);
         user.status("Downloading data...");
         user.status("Downloaded!");
         user.message("Section uploaded sucsessfully!", "OK!");
@@ -280,7 +280,7 @@ TEST(Zav3ctlProgress, StatusTextsShareOneLineOnATerminalAndAreLeftOutElsewhere) 
         << "no progress line is left behind";
     std::ostringstream piped;
     {
-        CliUser user(piped, false, 1);
+        CliUser user(piped, ProgressLine::Off, 1);
         user.setQuiet(true);
         user.status("Downloading data...");
         user.message("Section uploaded sucsessfully!", "OK!");
@@ -288,6 +288,24 @@ TEST(Zav3ctlProgress, StatusTextsShareOneLineOnATerminalAndAreLeftOutElsewhere) 
         EXPECT_TRUE(user.errorShown());
     }
     EXPECT_EQ(piped.str(), "zav3ctl: Error reading section 18-9\n");
+}
+
+// A console that shows escape sequences as text gets none: the rest of a longer old text is
+// covered with spaces, counted in characters, not bytes.
+TEST(Zav3ctlProgress, AConsoleWithoutEscapesHasTheOldTextCoveredWithSpaces) {
+    std::ostringstream console;
+    {
+        CliUser user(console, ProgressLine::Spaces, 1);
+        user.status("Downloading data...");
+        user.status("Downloaded!");
+        user.message("Erased!", "OK!");
+        user.status("\xD0\x9A\xD0\xBE\xD0\xBF\xD0\xB8\xD1\x8F 18-9"); // "Копия 18-9"
+        user.status("Done");
+    }
+    EXPECT_EQ(console.str(), "\rDownloading data...\rDownloaded!" + std::string(8, ' ') + "\r" +
+                                 std::string(11, ' ') + "\rErased!\n" +
+                                 "\r\xD0\x9A\xD0\xBE\xD0\xBF\xD0\xB8\xD1\x8F 18-9\rDone" +
+                                 std::string(6, ' ') + "\r" + std::string(4, ' ') + "\r");
 }
 
 TEST(Zav3ctlHelp, AnsweredOnStandardOutputWithoutThePhone) {

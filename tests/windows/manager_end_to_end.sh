@@ -18,7 +18,9 @@
 #   ARTIFACT_DIR   where the screenshots and, on a failure, the runs' traces are kept
 #   SIDES          the programs to run, "linux windows" unless told ("linux" alone tries the
 #                  steps on the Linux program)
-# Set ZAV_KEEP_WORK=1 to keep the scratch folder (programs, phones, traces) for a look.
+# Set ZAV_KEEP_WORK=1 to keep the scratch folder (programs, phones, traces) for a look, and
+# ZAV_E2E_FOLDER to a folder name for everything (programs, phones, the user's files and what
+# is typed into the file dialogs) to lie in a folder of that name.
 set -Eeuo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -31,7 +33,9 @@ read -r -a sides <<<"${6:-linux windows}"
 mkdir -p "$artifacts"
 started=$SECONDS
 
-work=$(mktemp -d)
+scratch=$(mktemp -d)
+work=$scratch${ZAV_E2E_FOLDER:+/$ZAV_E2E_FOLDER}
+mkdir -p "$work"
 pids=()
 cleanup() {
     local status=$?
@@ -46,7 +50,7 @@ cleanup() {
             [ -f "$work/$side.trace" ] && cp "$work/$side.trace" "$artifacts/end-to-end-$side.trace"
         done
     fi
-    if [ -n "${ZAV_KEEP_WORK:-}" ]; then echo "kept $work" >&2; else rm -rf "$work"; fi
+    if [ -n "${ZAV_KEEP_WORK:-}" ]; then echo "kept $work" >&2; else rm -rf "$scratch"; fi
 }
 trap cleanup EXIT
 

@@ -47,7 +47,8 @@ unzip -q "$zip" -d "$work/unpacked"
 folder="$work/unpacked/$top"
 
 # Notepad before Windows 10 shows a text with bare LF line ends as one line.
-for text in readme.txt demo/readme.txt copyright.txt licenses/LGPL-3.txt licenses/GPL-3.txt \
+for text in readme.txt demo/readme.txt samples/readme.txt copyright.txt licenses/LGPL-3.txt \
+            licenses/GPL-3.txt \
             licenses/qt6-base-copyright.txt licenses/mingw-w64-copyright.txt \
             licenses/gcc-mingw-w64-copyright.txt; do
     [ -f "$folder/$text" ] || continue # the listing check names it
@@ -61,6 +62,16 @@ for text in readme.txt demo/readme.txt copyright.txt licenses/LGPL-3.txt license
 done
 grep -q "^ZAV3 Manager $version for Windows"$'\r$' "$folder/readme.txt" ||
     fail "readme.txt does not start with the version's title"
+# The samples' readme is the owner's: it tells what each sample is, and nothing of how the
+# project makes them.
+for sample in "$folder"/samples/*; do
+    name=$(basename "$sample")
+    [ "$name" = readme.txt ] || grep -qF "$name" "$folder/samples/readme.txt" ||
+        fail "samples/readme.txt does not tell what $name is"
+done
+for term in CMake cmake generate_samples "build/" test; do
+    ! grep -q "$term" "$folder/samples/readme.txt" || fail "samples/readme.txt speaks of $term"
+done
 for notice in "GNU Lesser General Public License version 3" "qt6-base" \
               "GCC Runtime Library Exception" "MinGW-w64"; do
     grep -q "$notice" "$folder/copyright.txt" || fail "copyright.txt does not mention $notice"

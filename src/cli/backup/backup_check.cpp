@@ -4,6 +4,7 @@
 #include "cli/backup/checksum_line.h"
 #include "cli/input_files.h"
 #include "cli/printable_text.h"
+#include "platform/path_text.h"
 #include "platform/sha256.h"
 #include "platform/zav_error.h"
 
@@ -35,14 +36,16 @@ FileRead readUpTo(const fs::path& file, std::size_t limit) {
     if (status.type() != fs::file_type::regular)
         return {FileRead::State::Unreadable, " (it is not a regular file)", 0, {}};
     try {
-        const FilePrefix read = readFilePrefix(file.string(), limit);
+        const FilePrefix read = readFilePrefix(pathText(file), limit);
         return {FileRead::State::Read, "", read.fileLength, read.bytes};
     } catch (const ZavError&) {
         return {FileRead::State::Unreadable, "", 0, {}};
     }
 }
 
-std::string shown(const fs::path& file) { return printableText(file.string()); }
+std::string shown(const fs::path& file) {
+    return printableText(pathText(file));
+}
 
 // Why a file that is not there as read cannot be checked; nothing when it was read.
 std::optional<std::string> unread(const fs::path& file, const FileRead& read) {
@@ -99,7 +102,7 @@ void checkChecksums(const fs::path& folder, const std::vector<std::string>& expe
             std::find(expected.begin(), expected.end(), name) == expected.end())
             problems.push_back(shown(sums) + " lists " + printableText(name) +
                                ", which is not a file of the backup");
-        const fs::path file = folder / name;
+        const fs::path file = folder / pathFromText(name);
         const FileRead read = readUpTo(file, 64u << 20);
         if (const auto problem = unread(file, read))
             problems.push_back(*problem);
@@ -131,8 +134,8 @@ CheckedBackup checkBackup(const fs::path& folder) {
     std::vector<ManifestEntry> entries;
     bool manifestRead = false;
     try {
-        requireRegularFile(manifestPath.string());
-        entries = parseManifest(readTextLines(manifestPath.string()));
+        requireRegularFile(pathText(manifestPath));
+        entries = parseManifest(readTextLines(pathText(manifestPath)));
         manifestRead = true;
     } catch (const ManifestError& error) {
         problems.push_back(shown(manifestPath) + " is damaged: " + printableText(error.text));

@@ -5,14 +5,15 @@
 #include "cli/backup/backup_folder.h"
 #include "cli/backup/backup_manifest.h"
 #include "cli/cli_context.h"
+#include "cli/commands/section_listing.h"
 #include "cli/exit_status.h"
 #include "cli/interrupts.h"
 #include "cli/printable_text.h"
-#include "cli/commands/section_listing.h"
 #include "link/gbp_mode_period.h"
 #include "mod/preferences_record.h"
 #include "mod/prg3_library_text.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "platform/sha256.h"
 #include "platform/zav_error.h"
 #include "sections/section_classification.h"
@@ -76,13 +77,13 @@ void writeChecksums(const fs::path& folder, const std::vector<ManifestEntry>& sa
         ManifestFileName,
         sha256Hex(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()));
     const std::string text = checksumText(digests);
-    writeFileBytes((folder / ChecksumFileName).string(),
+    writeFileBytes(pathText(folder / ChecksumFileName),
                    reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
 // What a backup stopped half-way says: how far it got, and that the folder is no backup yet.
 std::string stoppedBackupText(const fs::path& folder, std::size_t saved) {
-    return "zav3ctl: the backup in " + printableText(folder.string()) + " is incomplete (" +
+    return "zav3ctl: the backup in " + printableText(pathText(folder)) + " is incomplete (" +
            sectionCount(saved) +
            " saved) and has no manifest; run the same backup into the "
            "same folder again";
@@ -116,7 +117,7 @@ int runBackup(CliContext& c) {
         if (section.found == WholeSection::Found::Missing)
             continue;
         try {
-            writeFileBytes((folder / backupFileName(at)).string(), section.bytes.data(),
+            writeFileBytes(pathText(folder / backupFileName(at)), section.bytes.data(),
                            section.bytes.size());
         } catch (const ZavError& error) {
             c.user.say("zav3ctl: " + textWithReason(error));
@@ -127,9 +128,9 @@ int runBackup(CliContext& c) {
     }
     period->end();
     const std::vector<std::string> manifest = manifestLines(saved, c.linkText());
-    writeTextLinesCrlf((folder / ManifestFileName).string(), manifest);
+    writeTextLinesCrlf(pathText(folder / ManifestFileName), manifest);
     writeChecksums(folder, saved, crlfText(manifest));
     finishBackupFolder(folder);
-    c.user.say("Saved " + sectionCount(saved.size()) + " in " + printableText(folder.string()));
+    c.user.say("Saved " + sectionCount(saved.size()) + " in " + printableText(pathText(folder)));
     return ExitSuccess;
 }

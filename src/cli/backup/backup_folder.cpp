@@ -5,6 +5,7 @@
 #include "cli/exit_status.h"
 #include "cli/printable_text.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "platform/zav_error.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ bool writtenByBackup(const std::string& name) {
 fs::path backupFolderArgument(const std::string& text, const std::string& command) {
     if (text.empty())
         throw UsageError(command + " needs the name of a backup folder, not an empty one");
-    return text;
+    return pathFromText(text);
 }
 
 bool isIncompleteBackup(const fs::path& folder) {
@@ -55,7 +56,7 @@ std::vector<std::string> sectionFileNames(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = pathText(it->path().filename());
         if (isSectionFileName(name))
             names.push_back(name);
     }
@@ -65,27 +66,27 @@ std::vector<std::string> sectionFileNames(const fs::path& folder) {
 
 void startBackupFolder(const fs::path& folder) {
     std::error_code error;
-    const std::string shown = printableText(folder.string());
+    const std::string shown = printableText(pathText(folder));
     if (fs::exists(folder, error)) {
         if (!fs::is_directory(folder, error) ||
             (!fs::is_empty(folder, error) && !isIncompleteBackup(folder)))
             throw UsageError("'" + shown + "' is not a new or empty folder");
         for (const auto& entry : fs::directory_iterator(folder, error)) {
-            const std::string name = entry.path().filename().string();
+            const std::string name = pathText(entry.path().filename());
             if (writtenByBackup(name) && name != IncompleteMarker &&
                 !fs::remove(entry.path(), error))
-                throw ZavError("cannot remove " + printableText(entry.path().string()) +
+                throw ZavError("cannot remove " + printableText(pathText(entry.path())) +
                                " left by a stopped backup");
         }
     }
     fs::create_directories(folder, error);
     if (!fs::is_directory(folder, error))
         throw ZavError(formatMessage(CannotCreateFileText, shown));
-    writeFileBytes((folder / IncompleteMarker).string(), nullptr, 0);
+    writeFileBytes(pathText(folder / IncompleteMarker), nullptr, 0);
 }
 
 void finishBackupFolder(const fs::path& folder) {
     std::error_code error;
     if (!fs::remove(folder / IncompleteMarker, error) || error)
-        throw ZavError("cannot remove " + printableText((folder / IncompleteMarker).string()));
+        throw ZavError("cannot remove " + printableText(pathText(folder / IncompleteMarker)));
 }

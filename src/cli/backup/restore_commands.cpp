@@ -5,13 +5,14 @@
 #include "cli/backup/backup_folder.h"
 #include "cli/backup/backup_manifest.h"
 #include "cli/cli_context.h"
+#include "cli/commands/write_check.h"
 #include "cli/confirmation.h"
 #include "cli/exit_status.h"
 #include "cli/history/history_keeping.h"
 #include "cli/interrupts.h"
 #include "cli/printable_text.h"
-#include "cli/commands/write_check.h"
 #include "mod/verified_write.h"
+#include "platform/path_text.h"
 #include "shell/command_texts.h"
 
 #include <filesystem>
@@ -116,7 +117,7 @@ int runVerify(CliContext& c) {
     const CheckedBackup backup = checkBackup(folder);
     if (sayProblems(c, backup, ""))
         return ExitPhoneFailed;
-    c.out << printableText(folder.string()) << ": " << sectionCount(backup.sections.size())
+    c.out << printableText(pathText(folder)) << ": " << sectionCount(backup.sections.size())
           << ", every file as its manifest says\n";
     return ExitSuccess;
 }
@@ -130,7 +131,7 @@ int runRestore(CliContext& c) {
         return ExitFileFailed;
     if (c.line.has("--dry-run"))
         return dryRun(c, backup);
-    if (!restoreConfirmed(c, backup.sections.size(), folder.string())) {
+    if (!restoreConfirmed(c, backup.sections.size(), pathText(folder))) {
         c.user.say("Nothing was written.");
         return ExitUsage;
     }

@@ -9,6 +9,7 @@
 #include "cli/history/history_steps.h"
 #include "cli/history/history_store.h"
 #include "cli/printable_text.h"
+#include "platform/path_text.h"
 
 #include <filesystem>
 
@@ -18,7 +19,7 @@ namespace {
 
 bool historyExists(const CliContext& c) {
     std::error_code error;
-    return fs::exists(c.history.folder, error);
+    return fs::exists(pathFromText(c.history.folder), error);
 }
 
 int clearHistory(CliContext& c) {

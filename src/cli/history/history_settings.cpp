@@ -4,6 +4,7 @@
 #include "cli/number_text.h"
 #include "cli/printable_text.h"
 #include "platform/int_text.h"
+#include "platform/path_text.h"
 #include "platform/program_layout.h"
 
 #include <filesystem>
@@ -76,19 +77,18 @@ std::string historyFolder() {
 
 std::string historyFolderIn(const std::string& stateHome, const std::string& rootHome) {
     const std::filesystem::path folder =
-        std::filesystem::path(stateHome) / ProgramFolderName / "history";
+        pathFromText(stateHome) / ProgramFolderName / "history";
 #if !defined(_WIN32)
     if (::geteuid() == 0) {
         const auto owner = ownerOfNearest(folder);
         if (owner && *owner != 0)
-            return (std::filesystem::path(rootHome) / ".local/state" / ProgramFolderName /
-                    "history")
-                .string();
+            return pathText(pathFromText(rootHome) / ".local/state" / ProgramFolderName /
+                            "history");
     }
 #else
     (void)rootHome;
 #endif
-    return folder.string();
+    return pathText(folder);
 }
 
 HistorySettings historySettingsFor(const CommandLine& line, const IniFile& settings,

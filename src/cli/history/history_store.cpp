@@ -3,6 +3,7 @@
 #include "bridge_protocol/bridge_protocol.h"
 #include "cli/printable_text.h"
 #include "platform/lock_places.h"
+#include "platform/path_text.h"
 #include "platform/sha256.h"
 #include "platform/zav_error.h"
 
@@ -32,12 +33,12 @@ constexpr std::chrono::milliseconds BetweenAttempts{50};
 constexpr int NameAttempts = 1000;
 
 std::string pathIn(const std::string& folder, const std::string& name) {
-    return (fs::path(folder) / name).string();
+    return pathText(pathFromText(folder) / name);
 }
 
 bool existsAt(const std::string& path) {
     std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
+    return fs::exists(fs::symlink_status(pathFromText(path), error));
 }
 
 std::string lockHolderText(const LockHolder& holder) {
@@ -78,7 +79,7 @@ std::string historyEntryPath(const std::string& folder, const HistoryEntry& entr
 Bytes readHistoryEntry(const std::string& folder, const HistoryEntry& entry) {
     const std::string path = historyEntryPath(folder, entry);
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
+    const fs::file_status status = fs::symlink_status(pathFromText(path), error);
     if (!fs::exists(status))
         throw HistoryError{"its file " + path + " is missing"};
     if (!fs::is_regular_file(status))
@@ -99,7 +100,7 @@ Bytes readHistoryEntry(const std::string& folder, const HistoryEntry& entry) {
 
 HistoryUpdate::HistoryUpdate(std::string folder, bool readJournal) : folder_(std::move(folder)) {
     std::error_code ignored;
-    fs::create_directories(fs::path(folder_).parent_path(), ignored);
+    fs::create_directories(pathFromText(folder_).parent_path(), ignored);
     std::string failure;
     if (!makePrivateFolder(folder_, failure))
         throw HistoryError{failure};
@@ -136,7 +137,7 @@ std::int64_t HistoryUpdate::keep(const NewStep& step, const std::vector<OldSecti
     const auto discardWritten = [&written] {
         std::error_code ignored;
         for (const std::string& path : written)
-            fs::remove(path, ignored);
+            fs::remove(pathFromText(path), ignored);
     };
     try {
         for (const OldSection& section : sections) {
@@ -230,7 +231,7 @@ void HistoryUpdate::applyBounds(const HistoryBounds& bounds, std::int64_t now,
     for (const std::string& file : gone) {
         std::error_code ignored;
         if (named.count(file) == 0 && !namedByDamagedLine(file))
-            fs::remove(pathIn(folder_, file), ignored);
+            fs::remove(pathFromText(pathIn(folder_, file)), ignored);
     }
 }
 
@@ -238,9 +239,9 @@ std::size_t HistoryUpdate::clear() {
     const std::size_t lines = journal_.entries.size() + journal_.damaged.size();
     replaceJournal({});
     std::error_code error;
-    for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(pathFromText(folder_), error), end; !error && it != end; it.increment(error)) {
         std::error_code ignored;
-        if (isEntryFileName(it->path().filename().string()) &&
+        if (isEntryFileName(pathText(it->path().filename())) &&
             fs::is_regular_file(it->symlink_status(ignored)))
             fs::remove(it->path(), ignored);
     }
@@ -255,7 +256,7 @@ std::vector<std::string> HistoryUpdate::repair(std::int64_t now) {
         // Set aside whole, never removed: it may still hold what a hand can use.
         const std::string aside = historyJournalPath(folder_) + "." + entryFileName(now, {0, 0}, 1);
         std::error_code error;
-        fs::rename(historyJournalPath(folder_), aside, error);
+        fs::rename(pathFromText(historyJournalPath(folder_)), pathFromText(aside), error);
         if (error)
             throw HistoryError{"the journal cannot be set aside as " + aside + ": " +
                                error.message()};
@@ -281,8 +282,8 @@ std::vector<std::string> HistoryUpdate::repair(std::int64_t now) {
         named.insert(entry.file);
     std::vector<std::string> unnamed;
     std::error_code error;
-    for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(pathFromText(folder_), error), end; !error && it != end; it.increment(error)) {
+        const std::string name = pathText(it->path().filename());
         std::error_code ignored;
         if (isEntryFileName(name) && named.count(name) == 0 &&
             fs::is_regular_file(it->symlink_status(ignored)))

@@ -30,7 +30,7 @@ std::string unboundLibraryReport(const std::vector<PhoneLink::Attempt>& attempts
 
 std::unique_ptr<TForm1> startManager(DialogService& dialogs, const std::string& programPath,
                                      std::ostream& errors, const std::string& logPath) {
-    const std::string programDir = pathFromText(programPath).parent_path().string();
+    const std::string programDir = pathText(pathFromText(programPath).parent_path());
     // The reasons are written before the error box shows, so they are kept even when the box is
     // never closed.
     return createManagerWindows(

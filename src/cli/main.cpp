@@ -69,15 +69,15 @@ int main(int argc, char** argv) {
 #else
     std::ostream& errors = std::cerr;
 #endif
-    const CliEnvironment environment{runningProgramPath(),
-                                     output,
-                                     errors,
-                                     input,
-                                     standardInputIsTerminal(),
-                                     standardErrorIsTerminal(),
-                                     {},
-                                     programLogPath(),
-                                     [&outputBuffer] { return outputBuffer.readerGone(); },
-                                     console.errorTakesEscapes()};
+    CliEnvironment environment{runningProgramPath(),
+                               output,
+                               errors,
+                               input,
+                               standardInputIsTerminal(),
+                               standardErrorIsTerminal(),
+                               {},
+                               programLogPath(),
+                               [&outputBuffer] { return outputBuffer.readerGone(); }};
+    environment.errorTakesEscapes = console.errorTakesEscapes();
     return runZav3ctl(commandArguments(argc, argv), environment);
 }

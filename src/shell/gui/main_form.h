@@ -5,8 +5,8 @@
 #include "link/port_lock.h"
 #include "platform/file_io.h"
 #include "platform/gui/draw_grid.h"
-#include "shell/main_window.h"
 #include "sections/section_probe.h"
+#include "shell/main_window.h"
 
 #include <QMainWindow>
 
@@ -79,8 +79,10 @@ public:
     // Runs a handler; an error it raises is shown in a message box and the program goes on.
     // The ports the handler held are let go when it returns (when the outermost one returns, for
     // a handler that a command runs inside another: the preferences read by a library upload).
+    // A phone command that a named handler runs is logged when it starts and ends, with the
+    // library, the port and its device, and the error box it ended with.
     void runGuarded(const std::function<void()>& handler,
-                    ErrorReopensMenu reopens = ErrorReopensMenu::Yes);
+                    ErrorReopensMenu reopens = ErrorReopensMenu::Yes, std::string name = {});
 
     // --- controls ---
     QWidget* Panel1 = nullptr;
@@ -185,6 +187,11 @@ private:
     std::string settingsPath_;
     PortHolds ports_{"zav3manager"};
     int handlerDepth_ = 0;
+    // The phone command the log has heard of: the handler that runs it, the depth of the
+    // handler whose end ends it (0 while none runs), and the error box it showed last.
+    std::string commandName_;
+    int commandLoggedAt_ = 0;
+    std::string commandError_;
     // The link whose GBP mode a failure left for after its box.
     PhoneLink* gbpModeLeftForBox_ = nullptr;
     PhoneLink link_;

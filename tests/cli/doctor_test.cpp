@@ -277,7 +277,11 @@ TEST_F(Doctor, EachProblemIsNamedByItsStepWithItsFix) {
              " by the prefix's link alone, which does not last: no registry value maps COM1",
          "make it last: zav3ctl doctor --map COM1=" + line.path() + " (or the cable's device",
          false},
-        {"a file where the device should be", [&] { mapCom1To(temp.file("bridge.log")); },
+        {"a file where the device should be",
+         [&] {
+             writeFileText(temp.path() / "bridge.log", "");
+             mapCom1To(temp.file("bridge.log"));
+         },
          "COM1 -> " + temp.file("bridge.log") + ", which is no serial device",
          "--map COM1=", false},
         {"a bridge that sends no hello", [&] { bridgeAs("silent"); },
@@ -311,10 +315,11 @@ TEST_F(Doctor, EachProblemIsNamedByItsStepWithItsFix) {
                   c.restLeftOut)
             << outcome.out;
         // One fix for one problem: a port that is wrong is not followed by InitGBPMode's fix.
-        if (contains(c.failure, "COM1"))
+        if (contains(c.failure, "COM1")) {
             EXPECT_TRUE(contains(outcome.out, "--    InitGBPMode: not tried until COM1 above is "
                                               "fixed\n"))
                 << outcome.out;
+        }
         const std::string closing =
             c.restLeftOut ? "1 problem remains, and the steps after it are still to be checked: "
                             "fix it and run zav3ctl doctor again\n"
@@ -634,12 +639,20 @@ TEST_F(Doctor, AWineserverThatWouldTakeTheDeviceOrIsStoppedIsNamedAndItsFixEndsI
             server = wineServerOf(prefix.string());
         }
         ASSERT_TRUE(server);
+        // Ended however the test goes, while it is still the prefix's server.
         const struct Ended {
+            std::string prefix;
             long process;
-            ~Ended() { ::kill(static_cast<pid_t>(process), SIGKILL); }
-        } ended{*server};
-        if (c.stopped)
+            ~Ended() {
+                if (wineServerOf(prefix) == process)
+                    ::kill(static_cast<pid_t>(process), SIGKILL);
+            }
+        } ended{prefix.string(), *server};
+        if (c.stopped) {
             ASSERT_EQ(::kill(static_cast<pid_t>(*server), SIGSTOP), 0);
+            for (int wait = 0; wait < 100 && !isStopped(*server); ++wait)
+                std::this_thread::sleep_for(20ms);
+        }
 
         const auto start = std::chrono::steady_clock::now();
         const Outcome named = doctor();

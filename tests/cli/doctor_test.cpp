@@ -670,6 +670,16 @@ TEST_F(Doctor, AWineserverThatWouldTakeTheDeviceOrIsStoppedIsNamedAndItsFixEndsI
         EXPECT_TRUE(contains(named.out, "the steps after this are left until the above is fixed"))
             << named.out;
         EXPECT_FALSE(contains(named.out, "COM1")) << "nothing after the wineserver was tried";
+        if (c.stopped) {
+            // Mapping the port runs Wine's tools, which would wait for the server as long as
+            // they may run: it is refused at once with the same line.
+            const auto mapStart = std::chrono::steady_clock::now();
+            const Outcome map = doctor({"--map", "COM1=" + line.path()});
+            EXPECT_LT(std::chrono::steady_clock::now() - mapStart, 5s);
+            EXPECT_EQ(map.status, 1);
+            EXPECT_TRUE(contains(map.out, "FAIL  wineserver: the prefix's " + process + c.text))
+                << map.out;
+        }
 
         command = command.substr(0, command.find(" (this ends"));
         const RunOutcome ran = runBounded({"/bin/sh", "-c", command}, {OwnersPath}, 30s);

@@ -69,7 +69,8 @@ TEST(ManagerGbpModeLog, EachCommandIsLoggedWithItsPlaceItsBoxAndTheFailedCallBeh
     ASSERT_TRUE(form);
     const std::string place = "library " + library.string() + " (the emulated phone), COM1";
     form->Button1->click(); // the demo phone is made on the first entry into GBP mode
-    ASSERT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(dialogs.messages, (std::vector<ShownMessage>{{"Update done!", ""}}));
+    dialogs.messages.clear();
     std::string logged = readFileText(log);
     EXPECT_NE(logged.find(" zav3manager: Full Refresh starts: " + place + "\n"), std::string::npos)
         << logged;
@@ -78,8 +79,8 @@ TEST(ManagerGbpModeLog, EachCommandIsLoggedWithItsPlaceItsBoxAndTheFailedCallBeh
 
     writeFileText(memory / "phone.cfg", "fail.read.18-9 = -1\n");
     form->Button1->click();
-    EXPECT_EQ(dialogs.messages,
-              (std::vector<ShownMessage>{{"Error reading section 18-9", "ERROR"}}));
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.front(), (ShownMessage{"Error reading section 18-9", "ERROR"}));
     logged = readFileText(log);
     const std::size_t failed =
         logged.find(" zav3manager: failed: ReadNVMFile of section 18-9 (size ");

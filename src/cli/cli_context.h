@@ -54,6 +54,11 @@ public:
     // PhoneUnavailable when another program holds it (after saying which).
     void holdPort(int port, const PortPlace& place);
 
+    // The link as the command left it, and whether the command tried to bind it (the log's end
+    // line names what it went through).
+    const PhoneLink& link() const { return link_; }
+    bool linkUsed() const { return link_.isBound() || !link_.attempts().empty(); }
+
 private:
     void beforeChange();
 

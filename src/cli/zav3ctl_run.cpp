@@ -9,6 +9,7 @@
 #include "cli/interrupts.h"
 #include "cli/printable_text.h"
 #include "cli/settings_warnings.h"
+#include "link/command_log.h"
 #include "link/library_search.h"
 #include "link/link_trace.h"
 #include "link/wine_com_ports.h"
@@ -88,6 +89,19 @@ bool changesOrSavesSections(const std::string& command) {
             return true;
     }
     return false;
+}
+
+// The command as the log names it: its words, each control character escaped, each long one cut.
+std::string commandText(const std::vector<std::string>& args) {
+    constexpr std::size_t LongestWord = 200;
+    std::string text;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::string word = escapeControlCharacters(args[i]);
+        if (word.size() > LongestWord)
+            word = word.substr(0, LongestWord) + "...";
+        text += (text.empty() ? "" : " ") + word;
+    }
+    return text;
 }
 
 // The port as the manager passes it: the selected COM item plus one, 0 for none.
@@ -193,23 +207,32 @@ int runZav3ctl(const std::vector<std::string>& args, const CliEnvironment& envir
         context.log = {environment.logPath, "zav3ctl"};
         for (const std::string& warning : settingsWarnings(settings, settingsUseOf(line)))
             user.say(warning);
-        try {
-            context.ranges = rangesFor(line, readSlotRanges(settings));
-            context.history = historySettingsFor(
-                line, settings, [&user](const std::string& warning) { user.say(warning); });
-            return checkedOutput(environment, CommandRuns.at(line.command)(context));
-        } catch (const UsageError& error) {
-            user.say(std::string("zav3ctl: ") + error.what());
-            return ExitUsage;
-        } catch (const PhoneUnavailable&) {
-            return ExitPhoneFailed;
-        } catch (const StandardOutputFailed&) {
-            return checkedOutput(environment, ExitSuccess);
-        } catch (const StoppedBeforeChange&) {
-            user.say(std::string("zav3ctl: stopped by ") + interruptName(interruptSignal()) +
-                     "; nothing was changed on the phone");
-            return interruptedStatus();
-        }
+        const std::string command = commandText(args);
+        context.log.add(command +
+                        " starts: " + commandPlaceFor(linkLibraryFolders(programDir), user.port()));
+        const int status = [&]() -> int {
+            try {
+                context.ranges = rangesFor(line, readSlotRanges(settings));
+                context.history = historySettingsFor(
+                    line, settings, [&user](const std::string& warning) { user.say(warning); });
+                return checkedOutput(environment, CommandRuns.at(line.command)(context));
+            } catch (const UsageError& error) {
+                user.say(std::string("zav3ctl: ") + error.what());
+                return ExitUsage;
+            } catch (const PhoneUnavailable&) {
+                return ExitPhoneFailed;
+            } catch (const StandardOutputFailed&) {
+                return checkedOutput(environment, ExitSuccess);
+            } catch (const StoppedBeforeChange&) {
+                user.say(std::string("zav3ctl: stopped by ") + interruptName(interruptSignal()) +
+                         "; nothing was changed on the phone");
+                return interruptedStatus();
+            }
+        }();
+        context.log.add(command + " ended with status " + std::to_string(status) +
+                        (context.linkUsed() ? ": " + commandPlaceOf(context.link(), user.port())
+                                            : std::string()));
+        return status;
     } catch (const ZavError& error) {
         err << "zav3ctl: " << printableText(textWithReason(error)) << "\n";
         return ExitFileFailed;

@@ -20,6 +20,9 @@ const char* const CantInitGbpModeText = "Can't Init GPB Mode";
 
 namespace {
 
+// A failing phone fails every call: the log keeps the first few of a command, which say why.
+constexpr int MostFailuresLogged = 20;
+
 // The Windows library's own name; off Windows it is served by the bridge.
 constexpr const char* WindowsLibraryName = "gbp.dll";
 
@@ -84,6 +87,7 @@ bool PhoneLink::bindLibrary(const std::vector<std::string>& folders) {
     release();
     attempts_.clear();
     emulated_ = false;
+    failuresLogged_ = 0;
     for (const std::string& path : libraryPlaces(folders)) {
         std::error_code error;
         if (!std::filesystem::exists(pathFromText(path), error)) {
@@ -148,6 +152,7 @@ bool PhoneLink::bindEntryPoints(const GbpEntryPoints& entryPoints, const std::st
     release();
     attempts_.clear();
     emulated_ = false;
+    failuresLogged_ = 0;
     if (!hasRequiredEntryPoints(entryPoints))
         return false;
     library_ = std::make_unique<InProcessLibrary>(entryPoints);
@@ -193,6 +198,7 @@ int observed(const LinkObserver& observer, LinkCall call, Invoke&& invoke) {
 
 } // namespace
 
+// The entry into GBP mode is logged by whoever asked for it, with the port and what it means.
 int PhoneLink::InitGBPMode(int port) const {
     const int answer = observed(observer_, {"InitGBPMode", port},
                                 [&] { return library_ ? library_->InitGBPMode(port) : -1; });
@@ -202,34 +208,69 @@ int PhoneLink::InitGBPMode(int port) const {
 
 int PhoneLink::EndGBPMode() const {
     inGbpMode_ = false;
-    return observed(observer_, {"EndGBPMode"},
-                    [&] { return library_ ? library_->EndGBPMode() : -1; });
+    const LinkCall call{"EndGBPMode"};
+    return logFailure(
+        call, observed(observer_, call, [&] { return library_ ? library_->EndGBPMode() : -1; }));
 }
 
 int PhoneLink::ReadNVMFile(int group, int slot, void* buffer, int size) const {
-    return observed(observer_, {"ReadNVMFile", 0, group, slot, size, buffer}, [&] {
-        return library_ ? library_->ReadNVMFile(asByte(group), asByte(slot), buffer, size) : -1;
-    });
+    const LinkCall call{"ReadNVMFile", 0, group, slot, size, buffer};
+    return logFailure(
+        call, observed(observer_, call, [&] {
+            return library_ ? library_->ReadNVMFile(asByte(group), asByte(slot), buffer, size) : -1;
+        }));
 }
 
 int PhoneLink::WriteNVMFile(int group, int slot, const void* data, int length) const {
     if (beforeChange_)
         beforeChange_();
-    return observed(observer_, {"WriteNVMFile", 0, group, slot, length, data}, [&] {
-        return library_ ? library_->WriteNVMFile(asByte(group), asByte(slot), data, length) : -1;
-    });
+    const LinkCall call{"WriteNVMFile", 0, group, slot, length, data};
+    return logFailure(call, observed(observer_, call, [&] {
+                          return library_ ? library_->WriteNVMFile(asByte(group), asByte(slot),
+                                                                   data, length)
+                                          : -1;
+                      }));
 }
 
 int PhoneLink::ClearNVMFile(int group, int slot) const {
     if (beforeChange_)
         beforeChange_();
-    return observed(observer_, {"ClearNVMFile", 0, group, slot}, [&] {
-        return library_ ? library_->ClearNVMFile(asByte(group), asByte(slot)) : -1;
-    });
+    const LinkCall call{"ClearNVMFile", 0, group, slot};
+    return logFailure(call, observed(observer_, call, [&] {
+                          return library_ ? library_->ClearNVMFile(asByte(group), asByte(slot))
+                                          : -1;
+                      }));
 }
 
 int PhoneLink::GetNVMFileSize(int group, int slot) const {
-    return observed(observer_, {"GetNVMFileSize", 0, group, slot}, [&] {
-        return library_ ? library_->GetNVMFileSize(asByte(group), asByte(slot)) : -1;
-    });
+    const LinkCall call{"GetNVMFileSize", 0, group, slot};
+    return logFailure(call, observed(observer_, call, [&] {
+                          return library_ ? library_->GetNVMFileSize(asByte(group), asByte(slot))
+                                          : -1;
+                      }));
+}
+
+int PhoneLink::logFailure(const LinkCall& call, int result) const {
+    const std::string name = call.name;
+    // A section that is not there answers a size, a read or an erase that way: no failure.
+    const bool failed = name == "EndGBPMode"     ? result != 0
+                        : name == "WriteNVMFile" ? result < 0
+                                                 : result < 0 && !sizeMeansEmpty(result);
+    if (!failed || log_.path.empty() || failuresLogged_ > MostFailuresLogged)
+        return result;
+    if (++failuresLogged_ > MostFailuresLogged) {
+        log_.add("more calls failed; the log keeps the first " +
+                 std::to_string(MostFailuresLogged) + " of a command");
+        return result;
+    }
+    std::string what = name;
+    if (call.group >= 0)
+        what += " of section " + std::to_string(call.group) + "-" + std::to_string(call.slot);
+    if (name == "ReadNVMFile")
+        what += " (size " + std::to_string(call.length) + ")";
+    else if (name == "WriteNVMFile")
+        what += " (length " + std::to_string(call.length) + ")";
+    log_.add("failed: " + what + " answered " + std::to_string(result) +
+             (library_ ? "" : " (no library is bound)"));
+    return result;
 }

@@ -104,9 +104,12 @@ public:
     void setObserver(LinkObserver observer) { observer_ = std::move(observer); }
 
     // The program's log: what Wine says while it serves the library, a bridge that did not
-    // start, and a failed entry into GBP mode go there. None by default.
+    // start, and every failed call (a bounded number a binding) go there. None by default.
     void setLog(ProgramLog log) { log_ = std::move(log); }
     const ProgramLog& log() const { return log_; }
+    // A command starts: its failed calls are logged, up to the bound, whatever earlier commands
+    // of the binding logged.
+    void logFailuresAnew() { failuresLogged_ = 0; }
 
     // Runs before each call that changes the phone (a write or an erase) is made, and may raise
     // to keep it from being made: a command that is asked to stop before its first change then
@@ -118,6 +121,8 @@ public:
 
 private:
     bool bindFile(const std::string& place, const std::string& name);
+    // Logs the call when its answer is a failure; the answer.
+    int logFailure(const LinkCall& call, int result) const;
     bool bindDll(const std::string& path, const std::vector<std::string>& folders);
 
     // In this process or through the bridge, chosen when it is bound; none while unbound.
@@ -128,6 +133,7 @@ private:
     std::chrono::milliseconds bridgeWait_{60000};
     LinkObserver observer_;
     ProgramLog log_;
+    mutable int failuresLogged_ = 0;
     std::function<void()> beforeChange_;
 };
 

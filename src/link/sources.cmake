@@ -10,6 +10,7 @@ list(APPEND ZAV_LINK_SOURCES
   src/link/loaded_library.cpp
   src/link/in_process_library.cpp
   src/link/port_lock.cpp
+  src/link/command_log.cpp
   src/link/wine_com_ports.cpp
 )
 if(WIN32)

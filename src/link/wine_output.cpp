@@ -1,13 +1,17 @@
 #include "link/wine_output.h"
 
+#include "platform/path_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
+#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include <fcntl.h>
@@ -53,6 +57,26 @@ bool isDebugChannelLine(const std::string& line) {
     return false;
 }
 
+// A line as it is compared with those the log holds: without the thread number of a debug
+// channel's line ("0024:"), which differs from one start to the next.
+std::string comparedForm(const std::string& line) {
+    return isDebugChannelLine(line) ? line.substr(line.find(':') + 1) : line;
+}
+
+// The lines of Wine's output that the log holds already ("  " heads each of them in an entry),
+// as comparedForm gives them.
+std::unordered_set<std::string> linesLogged(const std::string& logPath) {
+    std::unordered_set<std::string> lines;
+    if (logPath.empty())
+        return lines;
+    std::ifstream log(pathFromText(logPath), std::ios::binary);
+    std::string line;
+    while (std::getline(log, line))
+        if (line.rfind("  ", 0) == 0)
+            lines.insert(comparedForm(line.substr(2)));
+    return lines;
+}
+
 } // namespace
 
 std::string wineReason(const std::string& output) {
@@ -92,6 +116,9 @@ struct WineOutput::Drain {
     std::string pending; // the start of a line not yet ended
     std::size_t logged = 0;
     std::uint64_t leftOut = 0;
+    // Wine says the same notes at every start: each is logged once, and later only counted.
+    std::unordered_set<std::string> seen;
+    std::uint64_t repeated = 0;
 
     void logLines(const std::string& text) {
         if (text.empty())
@@ -104,10 +131,17 @@ struct WineOutput::Drain {
             return;
         }
         logged += text.size();
-        std::string entry = source + " said:";
-        for (const std::string& line : linesOf(text))
-            entry += "\n  " + escapeControlCharacters(line);
-        log.add(entry);
+        std::string entry;
+        for (const std::string& line : linesOf(text)) {
+            const std::string escaped = escapeControlCharacters(line);
+            if (!seen.insert(comparedForm(escaped)).second) {
+                ++repeated;
+                continue;
+            }
+            entry += "\n  " + escaped;
+        }
+        if (!entry.empty())
+            log.add(source + " said:" + entry);
     }
 
     void take(const char* bytes, std::size_t size) {
@@ -131,6 +165,7 @@ struct WineOutput::Drain {
     }
 
     void run() {
+        seen = linesLogged(log.path);
         char buffer[4096];
         for (;;) {
             const ssize_t got = ::read(readEnd, buffer, sizeof buffer);
@@ -141,6 +176,10 @@ struct WineOutput::Drain {
             take(buffer, static_cast<std::size_t>(got));
         }
         logLines(pending);
+        if (repeated > 0)
+            log.add(source + ": " + std::to_string(repeated) +
+                    (repeated == 1 ? " line" : " lines") +
+                    " of its output that the log holds already were left out");
         if (leftOut > 0)
             log.add(source + ": " + std::to_string(leftOut) + " bytes of its output were left out");
         ::close(readEnd);

@@ -187,6 +187,11 @@ std::optional<long> wineServerOf(const std::string& prefix) {
     return std::nullopt;
 }
 
+bool isStopped(long processId) {
+    const auto state = processState(processId);
+    return state && (state->state == 'T' || state->state == 't');
+}
+
 bool leadsASession(long processId) {
     const auto state = processState(processId);
     return state && state->session == processId;

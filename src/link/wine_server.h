@@ -25,6 +25,10 @@ std::string wineServerBeside(const std::string& wine);
 // it holds open.
 std::optional<long> wineServerOf(const std::string& prefix);
 
+// Whether the process is stopped (by a signal, or by a debugger): it serves nobody until it is
+// continued, and every Wine program of its prefix waits for it.
+bool isStopped(long processId);
+
 // Whether the process leads its session (and so could take a terminal it opens as its own).
 bool leadsASession(long processId);
 

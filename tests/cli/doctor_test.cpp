@@ -4,12 +4,14 @@
 // 32-bit gbp.dll, its bridge under Wine, COM1 mapped to a pseudo-terminal) and libgbp.so end it.
 
 #include "cli/cli_context.h"
+#include "cli/doctor/bounded_run.h"
 #include "cli/doctor/com_port_mapping.h"
 #include "cli/doctor/doctor_checks.h"
 #include "cli/doctor/doctor_command.h"
 #include "cli/doctor/root_command.h"
 #include "cli/doctor/wine_setup.h"
 #include "cli/zav3ctl_run.h"
+#include "link/wine_server.h"
 #include "ordinary_user.h"
 #include "platform/lock_places.h"
 #include "temp_folder.h"
@@ -18,6 +20,9 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +31,7 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -201,12 +207,15 @@ TEST_F(Doctor, AWholeChainIsFineStepByStep) {
             "ok    Wine prefix: " +
             prefix.string() +
             " (WINEPREFIX)\n"
+            "ok    wineserver: none runs for the prefix; the bridge starts one that takes no "
+            "terminal\n"
             "ok    COM1 -> " +
             line.path() +
             " (in the registry, so it lasts), which this user may read and write\n"
             "ok    gbp-bridge32.exe started and greeted: gbp.dll has InitGBPMode, "
             "EndGBPMode, ReadNVMFile, WriteNVMFile, ClearNVMFile, GetNVMFileSize\n"
-            "ok    InitGBPMode(1) answered 0 and EndGBPMode 0: the phone answers on COM1\n");
+            "ok    InitGBPMode(1) answered 0 and EndGBPMode 0: the phone answers on COM1\n"
+            "all is well: the phone answers on COM1\n");
     EXPECT_EQ(readFileText(temp.path() / "bridge.log"), "InitGBPMode\nEndGBPMode\n");
 }
 
@@ -226,10 +235,10 @@ TEST_F(Doctor, EachProblemIsNamedByItsStepWithItsFix) {
     };
     const Case cases[] = {
         {"no Wine", [&] { fs::remove(fakePath / "wine"); }, "Wine: no wine on the PATH",
-         "su -c 'apt-get install wine'", true},
+         "su - -c 'apt-get install wine'", true},
         {"no wine32 for a 32-bit DLL", [&] { fs::remove(loaders / "wine"); },
          "32-bit Wine loader: no " + (loaders / "wine").string() + ": wine32 is not installed",
-         "su -c 'dpkg --add-architecture i386 && apt-get update && apt-get install "
+         "su - -c 'dpkg --add-architecture i386 && apt-get update && apt-get install "
          "wine32:i386'",
          true},
         {"no wine64 for a 64-bit DLL",
@@ -239,7 +248,7 @@ TEST_F(Doctor, EachProblemIsNamedByItsStepWithItsFix) {
              fs::remove(loaders / "wine64");
          },
          "64-bit Wine loader: no " + (loaders / "wine64").string(),
-         "su -c 'apt-get install wine64'", true},
+         "su - -c 'apt-get install wine64'", true},
         {"no prefix", [&] { fs::remove_all(prefix); },
          "Wine prefix: " + prefix.string() +
              " (WINEPREFIX) does not exist yet; Wine would make it on the bridge's first start, "
@@ -257,11 +266,25 @@ TEST_F(Doctor, EachProblemIsNamedByItsStepWithItsFix) {
         {"a prefix of another user",
          [&] { ASSERT_EQ(::chown(prefix.c_str(), 65534, 65534), 0); },
          "(WINEPREFIX) belongs to another user, and Wine refuses to use it",
-         "su -c 'chown -R " + userName() + ": " + prefix.string() + "'",
+         "su - -c 'chown -R " + userName() + ": " + prefix.string() + "'",
          true,
          {},
          true},
-        {"a file where the device should be", [&] { mapCom1To(temp.file("bridge.log")); },
+        {"a link made by hand with no registry value",
+         [&] {
+             fs::remove_all(prefix);
+             writePrefix(prefix, {});
+             fs::create_symlink(line.path(), prefix / "dosdevices" / "com1");
+         },
+         "COM1 -> " + line.path() +
+             " by the prefix's link alone, which does not last: no registry value maps COM1",
+         "make it last: zav3ctl doctor --map COM1=" + line.path() + " (or the cable's device",
+         false},
+        {"a file where the device should be",
+         [&] {
+             writeFileText(temp.path() / "bridge.log", "");
+             mapCom1To(temp.file("bridge.log"));
+         },
          "COM1 -> " + temp.file("bridge.log") + ", which is no serial device",
          "--map COM1=", false},
         {"a bridge that sends no hello", [&] { bridgeAs("silent"); },
@@ -294,6 +317,20 @@ TEST_F(Doctor, EachProblemIsNamedByItsStepWithItsFix) {
         EXPECT_EQ(contains(outcome.out, "the steps after this are left until the above is fixed"),
                   c.restLeftOut)
             << outcome.out;
+        // One fix for one problem: a port that is wrong is not followed by InitGBPMode's fix.
+        if (contains(c.failure, "COM1")) {
+            EXPECT_TRUE(contains(outcome.out, "--    InitGBPMode: not tried until COM1 above is "
+                                              "fixed\n"))
+                << outcome.out;
+        }
+        const std::string closing =
+            c.restLeftOut ? "1 problem remains, and the steps after it are still to be checked: "
+                            "fix it and run zav3ctl doctor again\n"
+                          : "1 problem remains: fix it and run zav3ctl doctor again\n";
+        EXPECT_TRUE(
+            outcome.out.size() >= closing.size() &&
+            outcome.out.compare(outcome.out.size() - closing.size(), closing.size(), closing) == 0)
+            << outcome.out;
     }
 }
 
@@ -314,13 +351,22 @@ TEST_F(Doctor, ThePortIsJudgedByTheRegistryAndAStaleLinkIsMadeAnew) {
         << remade.out;
     EXPECT_FALSE(contains(remade.out, "--map")) << remade.out;
 
-    // A link that agrees needs no restart; nor does one Wine made with no registry value.
+    // A link that agrees needs no restart. One with no registry value behind it, made by hand
+    // or guessed by Wine, does not last: it is named as such, and the fix makes it last.
     EXPECT_EQ(doctor().status, 0);
     EXPECT_EQ(restarts, 1);
     fs::create_symlink(line.path(), prefix / "dosdevices" / "com3");
     const Outcome own = doctor({"--port", "3"});
-    EXPECT_TRUE(contains(own.out, "ok    COM3 -> " + line.path() +
-                                      " (Wine's own choice), which this user may read and write\n"))
+    EXPECT_EQ(own.status, 1);
+    EXPECT_EQ(failures(own.out),
+              std::vector<std::string>{
+                  "COM3 -> " + line.path() +
+                  " by the prefix's link alone, which does not last: no registry value maps "
+                  "COM3, and Wine makes the prefix's links anew at each start, from the registry "
+                  "and its own guess among the serial ports present | fix: make it last: zav3ctl "
+                  "doctor --map COM3=" +
+                  line.path() +
+                  " (or the cable's device, if that is another: ls /dev/ttyUSB* /dev/ttyACM*)"})
         << own.out;
     EXPECT_EQ(restarts, 1);
 
@@ -386,11 +432,13 @@ TEST_F(Doctor, ADeviceThisUserMayNotOpenGetsAFixThatRunsAsWritten) {
                     fs::perm_options::add);
     const std::string device = line.path();
     const std::string where = prefix.string();
-    const std::string relogin = ", then log out and in again";
+    const std::string relogin = ", then log out and in again (a session keeps the groups it "
+                                "began with)";
     const std::string noGroup = ", which this user may not open for reading and writing, and no "
                                 "group but root's may (owner root, group ";
+    // The step that can fail comes first, before the device is changed.
     const std::string dialoutFix =
-        "chgrp dialout " + device + " && chmod g+rw " + device + " && adduser nobody dialout";
+        "adduser nobody dialout && chgrp dialout " + device + " && chmod g+rw " + device;
     struct Case {
         const char* what;
         gid_t group;
@@ -403,18 +451,21 @@ TEST_F(Doctor, ADeviceThisUserMayNotOpenGetsAFixThatRunsAsWritten) {
         {"the dialout group, no sudo", dialout, 0660, false,
          ", which this user may not open for reading and writing (it belongs to the group "
          "dialout)",
-         "su -c 'adduser nobody dialout'" + relogin},
+         "su - -c 'adduser nobody dialout'" + relogin},
         {"the dialout group, with sudo", dialout, 0660, true,
          ", which this user may not open for reading and writing (it belongs to the group "
          "dialout)",
          "sudo adduser nobody dialout" + relogin},
         {"root's alone", 0, 0600, false, noGroup + "root, mode 0600)",
-         "let the group dialout use it and join that group: su -c '" + dialoutFix + "'" + relogin},
+         "let the group dialout use it and join that group: su - -c '" + dialoutFix + "'" +
+             relogin},
         {"root's group may use it", 0, 0660, true, noGroup + "root, mode 0660)",
-         "let the group dialout use it and join that group: sudo chgrp dialout " + device +
-             " && sudo chmod g+rw " + device + " && sudo adduser nobody dialout" + relogin},
+         "let the group dialout use it and join that group: sudo adduser nobody dialout && sudo "
+         "chgrp dialout " +
+             device + " && sudo chmod g+rw " + device + relogin},
         {"a group that may only write", tty, 0620, false, noGroup + "tty, mode 0620)",
-         "let the group dialout use it and join that group: su -c '" + dialoutFix + "'" + relogin},
+         "let the group dialout use it and join that group: su - -c '" + dialoutFix + "'" +
+             relogin},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -433,6 +484,216 @@ TEST_F(Doctor, ADeviceThisUserMayNotOpenGetsAFixThatRunsAsWritten) {
             return found.verdict == Verdict::Wrong && found.text == text &&
                    found.fix.rfind(fix, 0) == 0 && found.fix.find(" root") == std::string::npos;
         }));
+    }
+}
+
+// The system's group files as they were, put back when the test is over: a fix that a test runs
+// for real joins a group.
+class GroupFilesKept {
+public:
+    GroupFilesKept() {
+        for (const char* file : {"/etc/group", "/etc/gshadow", "/etc/group-", "/etc/gshadow-"})
+            if (fs::exists(file))
+                kept_.emplace_back(file, readFileText(file));
+    }
+    ~GroupFilesKept() { restore(); }
+    GroupFilesKept(const GroupFilesKept&) = delete;
+    GroupFilesKept& operator=(const GroupFilesKept&) = delete;
+
+    void restore() const {
+        for (const auto& [file, text] : kept_)
+            if (readFileText(file) != text)
+                writeFileText(file, text);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> kept_;
+};
+
+// A check run as "nobody" with the groups a new login of it would have.
+bool runAsNewLoginOfNobody(const std::function<bool()>& check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool dropped =
+            ::initgroups("nobody", 65534) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(dropped && check() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// What the port's step says to "nobody" in this session: its text, then its fix.
+std::pair<std::string, std::string> portLineForNobody(const std::string& prefix) {
+    int ends[2] = {-1, -1};
+    if (::pipe(ends) != 0)
+        return {};
+    runAsOrdinaryUser([&] {
+        const DoctorLine found = portLine(prefix, 1, {});
+        const std::string said = found.text + "\n" + found.fix;
+        return ::write(ends[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    });
+    ::close(ends[1]);
+    std::string said;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(ends[0], buffer, sizeof buffer)) > 0)
+        said.append(buffer, static_cast<std::size_t>(got));
+    ::close(ends[0]);
+    const std::size_t split = said.find('\n');
+    if (split == std::string::npos)
+        return {said, ""};
+    return {said.substr(0, split), said.substr(split + 1)};
+}
+
+bool nobodyIsInDialout() {
+    const group* dialout = ::getgrnam("dialout");
+    if (!dialout)
+        return false;
+    for (char** member = dialout->gr_mem; *member; ++member)
+        if (std::string(*member) == "nobody")
+            return true;
+    return false;
+}
+
+// An owner's shell on a stock Debian: no /usr/sbin on the PATH.
+const char* const OwnersPath = "PATH=/usr/local/bin:/usr/bin:/bin";
+
+// The fixes for a device run as doctor prints them from an owner's shell (no sudo, no /usr/sbin
+// on the PATH), and the next round knows what was done: a user who has joined the group is
+// told to log in again, never to join again, and a new login may use the device.
+TEST_F(Doctor, TheDeviceFixesRunAsPrintedAndTheNextRoundSaysToLogInAgain) {
+    if (!runningAsAdministrator())
+        GTEST_SKIP() << "a device another user may not open, and su without a password, need "
+                        "the administrator";
+    if (!fs::exists("/usr/sbin/adduser") || !fs::exists("/usr/bin/su") ||
+        fs::exists("/usr/bin/sudo"))
+        GTEST_SKIP() << "not a stock Debian: adduser and su, and no sudo";
+    if (nobodyIsInDialout())
+        GTEST_SKIP() << "nobody is in the group dialout already";
+    const GroupFilesKept groupFiles;
+    const group* dialout = ::getgrnam("dialout");
+    ASSERT_NE(dialout, nullptr);
+    fs::permissions(temp.path(), fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    const std::string device = line.path();
+    const std::string relogin = "log out and in again (a session keeps the groups it began with)";
+    struct Case {
+        const char* what;
+        gid_t group;
+        mode_t mode;
+    };
+    for (const Case& c : {Case{"the dialout group may use it", dialout->gr_gid, 0660},
+                          Case{"root's alone", 0, 0600}}) {
+        SCOPED_TRACE(c.what);
+        groupFiles.restore();
+        ASSERT_EQ(::chown(device.c_str(), 0, c.group), 0);
+        ASSERT_EQ(::chmod(device.c_str(), c.mode), 0);
+        const auto [text, fix] = portLineForNobody(prefix.string());
+        const std::size_t tail = fix.find(", then " + relogin);
+        ASSERT_NE(tail, std::string::npos) << fix;
+        std::string command = fix.substr(0, tail);
+        command = command.substr(command.find("su - -c"));
+        const RunOutcome ran = runBounded({"/bin/sh", "-c", command}, {OwnersPath}, 60s);
+        EXPECT_TRUE(succeeded(ran)) << command << "\n" << ran.output;
+
+        const auto [again, againFix] = portLineForNobody(prefix.string());
+        EXPECT_EQ(again, "COM1 -> " + device +
+                             ", which this user may not open for reading and writing (it belongs "
+                             "to the group dialout); this user joined dialout after this session "
+                             "began");
+        EXPECT_EQ(againFix, relogin);
+        const std::string where = prefix.string();
+        EXPECT_TRUE(
+            runAsNewLoginOfNobody([&] { return portLine(where, 1, {}).verdict == Verdict::Fine; }));
+    }
+}
+
+// A wineserver of the prefix that leads a session of its own (started by hand, as
+// `wineserver -p` does) would take the serial device as its terminal; a stopped one would keep
+// every Wine program waiting. Either is named at once with its process, the walk stops before
+// anything waits for it, and the fix, run as printed from an owner's shell, ends it.
+TEST_F(Doctor, AWineserverThatWouldTakeTheDeviceOrIsStoppedIsNamedAndItsFixEndsIt) {
+    if (::access("/usr/bin/wineserver", X_OK) != 0)
+        GTEST_SKIP() << "Wine is not installed";
+    const std::string inPrefix = "WINEPREFIX=" + prefix.string();
+    struct Case {
+        const char* what;
+        bool stopped;
+        std::string text;
+        std::string fixStart;
+    };
+    const Case cases[] = {
+        {"started by hand", false,
+         " leads a session of its own (started by hand, or by Wine for another program): the "
+         "serial device it opens would become its terminal",
+         "env WINEPREFIX=" + prefix.string() + " wineserver -k"},
+        {"stopped", true, " is stopped, and every Wine program of the prefix would wait for it",
+         "kill -CONT "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build();
+        ASSERT_TRUE(
+            succeeded(runBounded({"/usr/bin/wineserver", "-p"}, {OwnersPath, inPrefix}, 30s)));
+        std::optional<long> server;
+        for (int wait = 0; wait < 100 && !server; ++wait) {
+            std::this_thread::sleep_for(100ms);
+            server = wineServerOf(prefix.string());
+        }
+        ASSERT_TRUE(server);
+        // Ended however the test goes, while it is still the prefix's server.
+        const struct Ended {
+            std::string prefix;
+            long process;
+            ~Ended() {
+                if (wineServerOf(prefix) == process)
+                    ::kill(static_cast<pid_t>(process), SIGKILL);
+            }
+        } ended{prefix.string(), *server};
+        if (c.stopped) {
+            ASSERT_EQ(::kill(static_cast<pid_t>(*server), SIGSTOP), 0);
+            for (int wait = 0; wait < 100 && !isStopped(*server); ++wait)
+                std::this_thread::sleep_for(20ms);
+        }
+
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome named = doctor();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        EXPECT_EQ(named.status, 1);
+        const auto failed = failures(named.out);
+        ASSERT_EQ(failed.size(), 1u) << named.out;
+        const std::string process = "wineserver (process " + std::to_string(*server) + ")";
+        EXPECT_EQ(failed[0].rfind("wineserver: the prefix's " + process + c.text, 0), 0u)
+            << failed[0];
+        const std::size_t fix = failed[0].find(" | fix: ");
+        ASSERT_NE(fix, std::string::npos);
+        std::string command = failed[0].substr(fix + 8);
+        EXPECT_EQ(command.rfind(c.fixStart, 0), 0u) << command;
+        EXPECT_TRUE(contains(named.out, "the steps after this are left until the above is fixed"))
+            << named.out;
+        EXPECT_FALSE(contains(named.out, "COM1")) << "nothing after the wineserver was tried";
+        if (c.stopped) {
+            // Mapping the port runs Wine's tools, which would wait for the server as long as
+            // they may run: it is refused at once with the same line.
+            const auto mapStart = std::chrono::steady_clock::now();
+            const Outcome map = doctor({"--map", "COM1=" + line.path()});
+            EXPECT_LT(std::chrono::steady_clock::now() - mapStart, 5s);
+            EXPECT_EQ(map.status, 1);
+            EXPECT_TRUE(contains(map.out, "FAIL  wineserver: the prefix's " + process + c.text))
+                << map.out;
+        }
+
+        command = command.substr(0, command.find(" (this ends"));
+        const RunOutcome ran = runBounded({"/bin/sh", "-c", command}, {OwnersPath}, 30s);
+        EXPECT_TRUE(succeeded(ran)) << command << "\n" << ran.output;
+        for (int wait = 0; wait < 100 && server; ++wait) {
+            std::this_thread::sleep_for(100ms);
+            server = wineServerOf(prefix.string());
+        }
+        EXPECT_FALSE(server) << "the fix did not end it";
+        const Outcome fine = doctor();
+        EXPECT_EQ(fine.status, 0) << fine.out;
     }
 }
 
@@ -521,20 +782,32 @@ protected:
     const fs::path program = temp.path();
 };
 
-TEST_F(RealDoctor, TheEmulatedPhoneAsLibgbpSoAnswersOnCom1Only) {
+// Without a gbp.dll the emulated phone is bound: doctor names it as the demo it is, never as the
+// phone.
+TEST_F(RealDoctor, TheEmulatedPhoneAsLibgbpSoIsNamedAsSuchAndAnswersOnCom1Only) {
     ScopedEnvironment phone{"GBP_PHONE_DIR", temp.file("phone-nvm").c_str()};
-    fs::copy_file(fs::path(GBP_LIBRARY_DIR) / "libgbp.so", program / "libgbp.so");
+    const std::string library = (program / "libgbp.so").string();
+    fs::copy_file(fs::path(GBP_LIBRARY_DIR) / "libgbp.so", library);
     const Outcome fine = run({});
     EXPECT_EQ(fine.status, 0) << fine.out;
-    EXPECT_TRUE(contains(fine.out, "--    Wine, its prefix and COM mapping: not needed"))
-        << fine.out;
-    EXPECT_TRUE(contains(fine.out, "ok    InitGBPMode(1) answered 0 and EndGBPMode 0")) << fine.out;
+    for (const std::string& said :
+         {"ok    link library: " + library +
+              " is bound: the emulated phone, the demo: what it holds is no phone's\n",
+          std::string("--    Wine, its prefix and COM mapping: not needed"),
+          "ok    InitGBPMode(1) answered 0 and EndGBPMode 0: the emulated phone (" + library +
+              ") answers on COM1\n",
+          "all is well: the emulated phone (" + library + ") answers on COM1\n"})
+        EXPECT_TRUE(contains(fine.out, said)) << said << "\n" << fine.out;
+    EXPECT_FALSE(contains(fine.out, "the phone answers")) << fine.out;
     const Outcome wrong = run({"--port", "2"});
     EXPECT_EQ(wrong.status, 1);
     EXPECT_EQ(failures(wrong.out),
-              std::vector<std::string>{"InitGBPMode(2) answered -4: \"Can't Init GPB Mode\" | "
-                                       "fix: check that the phone is on and its cable plugged "
-                                       "in, or try another port with --port N"});
+              std::vector<std::string>{
+                  "InitGBPMode(2) answered -4: \"Can't Init GPB Mode\" from the emulated phone (" +
+                  library +
+                  ") | fix: the emulated phone is the demo, which answers on COM1 alone: give "
+                  "--port 1; to reach a phone instead, put the phone's gbp.dll beside zav3ctl, or "
+                  "into ~/.local/share/zav3manager/ for an installed zav3manager"});
 }
 
 TEST_F(RealDoctor, TheEmulatedPhoneAsA32BitDllThroughWineWithCom1Mapped) {
@@ -561,8 +834,11 @@ TEST_F(RealDoctor, TheEmulatedPhoneAsA32BitDllThroughWineWithCom1Mapped) {
     const Outcome fine = run({});
     EXPECT_EQ(fine.status, 0) << fine.out;
     for (const std::string& step :
-         {std::string(
+         {"ok    link library: " + (program / "gbp.dll").string() +
+              " would be bound: the emulated phone, the demo",
+          std::string(
               "ok    gbp.dll is a 32-bit Windows library: gbp-bridge32.exe serves it under Wine"),
+          std::string("ok    wineserver: "),
           "ok    COM1 -> " + line.path() + " (in the registry, so it lasts)",
           std::string("ok    gbp-bridge32.exe started and greeted: gbp.dll has InitGBPMode, "
                       "EndGBPMode, ReadNVMFile, WriteNVMFile, ClearNVMFile, GetNVMFileSize"),

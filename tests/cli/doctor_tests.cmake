@@ -1,6 +1,7 @@
 # zav3ctl doctor: each problem on the chain to the phone against a stand-in bridge, prefix and
-# loaders made by the test; then the real chain, libgbp.so and the 32-bit gbp.dll under Wine in a
-# prefix of its own (mapping a port restarts that prefix's wineserver).
+# loaders made by the test (a real wineserver in that prefix for the one that starts Wine); then
+# the real chain, libgbp.so and the 32-bit gbp.dll under Wine in a prefix of its own (mapping a
+# port restarts that prefix's wineserver).
 add_executable(doctor_tests cli/doctor_test.cpp)
 target_link_libraries(doctor_tests PRIVATE zav_cli test_common GTest::gtest_main)
 target_compile_definitions(doctor_tests PRIVATE
@@ -17,5 +18,6 @@ if(ZAV_WINDOWS_PIECES)
   set(doctor_wine_fixture FIXTURES_REQUIRED doctor_wine)
 endif()
 zav_discover_tests(doctor_tests LABELS unit serial
+                   WINE "Doctor.AWineserverThatWouldTakeTheDeviceOrIsStoppedIsNamedAndItsFixEndsIt"
                    WINE32 "RealDoctor.TheEmulatedPhoneAsA32BitDllThroughWineWithCom1Mapped"
                    PROPERTIES TIMEOUT 600 WINE_PROPERTIES ${doctor_wine_fixture})

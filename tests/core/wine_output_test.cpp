@@ -93,6 +93,36 @@ TEST(WineOutput, WhatAWriterSaysIsLoggedWithItsNameAndItsLastWordsKept) {
         << logged;
 }
 
+// Wine says the same notes at every start (each debug channel's line under another thread's
+// number): the log keeps each once and counts the repeats, so that it stays about the commands.
+TEST(WineOutput, NotesTheLogHoldsAlreadyAreCountedNotRepeated) {
+    TempFolder temp;
+    const fs::path log = temp.path() / "zav3manager.log";
+    const auto start = [&](const std::string& said, const std::string& last) {
+        WineOutput output({log.string(), "zav3ctl"}, "gbp-bridge32.exe");
+        writeAll(output.writeEnd(), said);
+        output.closeWriteEnd();
+        return logOnceItHolds(log, last);
+    };
+    start("0024:fixme:ntdll:NtQuerySystemInformation info_class 0x4a\n"
+          "wine: using the fallback\n0024:fixme:ntdll:NtQuerySystemInformation info_class 0x4a\n",
+          "1 line of its output that the log holds already");
+    const std::string logged =
+        start("0030:fixme:ntdll:NtQuerySystemInformation info_class 0x4a\nwine: using the "
+              "fallback\nwine: something new\n",
+              "2 lines of its output that the log holds already");
+    EXPECT_TRUE(contains(logged, " zav3ctl: gbp-bridge32.exe said:\n"
+                                 "  0024:fixme:ntdll:NtQuerySystemInformation info_class 0x4a\n"
+                                 "  wine: using the fallback\n"))
+        << logged;
+    EXPECT_TRUE(contains(logged, " zav3ctl: gbp-bridge32.exe said:\n  wine: something new\n"))
+        << logged;
+    EXPECT_FALSE(contains(logged, "0030:")) << logged;
+    EXPECT_TRUE(contains(logged, " zav3ctl: gbp-bridge32.exe: 2 lines of its output that the log "
+                                 "holds already were left out\n"))
+        << logged;
+}
+
 // A flood (a wineserver dumping its state) never waits on the log, and the log keeps a
 // bounded part of it.
 TEST(WineOutput, AFloodIsDrainedWithoutHoldingTheWriterAndTheLogStaysSmall) {

@@ -1,5 +1,7 @@
 // The manager logs each "Can't Init GPB Mode" with the port in the user's state folder, where
-// an owner who started it from the desktop menu finds it; the box keeps its text.
+// an owner who started it from the desktop menu finds it; the box keeps its text. Each command
+// of the window is logged as it starts and ends, with the box it ended with and the failed call
+// behind it.
 
 #include "scripted_dialogs.h"
 #include "shell/gui/main_form.h"
@@ -8,6 +10,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,46 @@ TEST(ManagerGbpModeLog, ARefusedGbpModeIsLoggedWithThePort) {
     EXPECT_EQ(dialogs.messages, (std::vector<ShownMessage>{{"Can't Init GPB Mode", "ERROR"}}));
     const std::string logged = readFileText(log);
     EXPECT_NE(logged.find(" zav3manager: Can't Init GPB Mode on COM2: InitGBPMode answered -4\n"),
+              std::string::npos)
+        << logged;
+}
+
+TEST(ManagerGbpModeLog, EachCommandIsLoggedWithItsPlaceItsBoxAndTheFailedCallBehindIt) {
+    TempFolder temp;
+    const fs::path memory = temp.path() / "phone-nvm";
+    ScopedEnvironment phone("GBP_PHONE_DIR", memory.string().c_str());
+    const fs::path program = temp.path() / "program";
+    fs::create_directories(program);
+    const fs::path library = program / builtLinkLibrary().filename();
+    fs::copy_file(builtLinkLibrary(), library);
+    const fs::path log = temp.path() / "state" / "zav3manager.log";
+    ScriptedDialogs dialogs;
+    std::ostringstream errors;
+    const auto form =
+        startManager(dialogs, (program / "zav3manager").string(), errors, log.string());
+    ASSERT_TRUE(form);
+    const std::string place = "library " + library.string() + " (the emulated phone), COM1";
+    form->Button1->click(); // the demo phone is made on the first entry into GBP mode
+    ASSERT_EQ(dialogs.messages, (std::vector<ShownMessage>{{"Update done!", ""}}));
+    dialogs.messages.clear();
+    std::string logged = readFileText(log);
+    EXPECT_NE(logged.find(" zav3manager: Full Refresh starts: " + place + "\n"), std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find(" zav3manager: Full Refresh ended: " + place + "\n"), std::string::npos)
+        << logged;
+
+    writeFileText(memory / "phone.cfg", "fail.read.18-9 = -1\n");
+    form->Button1->click();
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.front(), (ShownMessage{"Error reading section 18-9", "ERROR"}));
+    logged = readFileText(log);
+    const std::size_t failed =
+        logged.find(" zav3manager: failed: ReadNVMFile of section 18-9 (size ");
+    EXPECT_NE(failed, std::string::npos) << logged;
+    EXPECT_NE(logged.find(" zav3manager: Full Refresh ended with the box \"Error reading section "
+                          "18-9\": " +
+                              place + "\n",
+                          failed),
               std::string::npos)
         << logged;
 }

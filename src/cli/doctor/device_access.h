@@ -14,6 +14,18 @@ struct DeviceAccess {
     // a way in.
     bool groupGivesAccess = false;
     unsigned mode = 0; // the permission bits, 0660
+    // This user's membership of the device's group.
+    bool groupListsUser = false;
+    bool sessionHasGroup = false;
 };
 
 DeviceAccess deviceAccess(const std::string& path);
+
+// Whether this user is a member of the group: the system's group database lists the user in it
+// (as a login would give it), and whether this process has it. A session keeps the groups it
+// began with, so a user who joined the group since has it only after logging in again.
+struct GroupMembership {
+    bool listed = false;
+    bool inSession = false;
+};
+GroupMembership groupMembership(const std::string& group);

@@ -8,6 +8,7 @@
 #include "link/bridge_command.h"
 #include "link/bridge_link.h"
 #include "link/child_process.h"
+#include "link/emulated_phone_mark.h"
 #include "platform/file_io.h"
 #include "platform/zav_error.h"
 
@@ -17,6 +18,7 @@
 
 #if !defined(_WIN32)
 #include "link/wine_loader.h"
+#include "link/wine_server.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +31,9 @@ namespace {
 constexpr const char* PutTheLibrary =
     "put the phone's gbp.dll beside zav3ctl, or into ~/.local/share/zav3manager/ for an "
     "installed zav3manager";
+
+constexpr const char* EmulatedPhoneText =
+    "the emulated phone, the demo: what it holds is no phone's";
 
 std::string mapFix(int port) {
     return "zav3ctl doctor --map " + comPortName(port) +
@@ -63,33 +68,45 @@ std::string modeText(unsigned mode) {
     return text;
 }
 
+constexpr const char* Relogin = "log out and in again (a session keeps the groups it began with)";
+
 // A device this user may not open for reading and writing: a way in that needs no more than it
-// must (joining a group only when that group may read and write it, never root's).
+// must (joining a group only when that group may read and write it, never root's), and never
+// joining a group this user is in already, where logging in again is what is missing.
 DoctorLine deviceAccessLine(const std::string& mapped, const std::string& device,
                             const DeviceAccess& access) {
-    const std::string relogin = ", then log out and in again";
     const std::string user = userName();
-    if (access.groupGivesAccess)
-        return wrongLine(mapped +
-                             ", which this user may not open for reading and writing (it "
-                             "belongs to the group " +
-                             access.group + ")",
-                         asRoot({{"adduser", user, access.group}}) + relogin);
+    if (access.groupGivesAccess) {
+        const std::string text = mapped +
+                                 ", which this user may not open for reading and writing (it "
+                                 "belongs to the group " +
+                                 access.group + ")";
+        if (access.groupListsUser && !access.sessionHasGroup)
+            return wrongLine(
+                text + "; this user joined " + access.group + " after this session began", Relogin);
+        return wrongLine(text, asRoot({{"adduser", user, access.group}}) + ", then " + Relogin);
+    }
     const std::string owned = " (owner " + access.owner + ", group " + access.group + ", mode " +
                               modeText(access.mode) + ")";
     if (access.ownedByThisUser)
         return wrongLine(mapped + ", which this user owns but may not read and write" + owned,
                          shellText({"chmod", "u+rw", device}));
-    return wrongLine(mapped +
-                         ", which this user may not open for reading and writing, and no group "
-                         "but root's may" +
-                         owned,
-                     "let the group dialout use it and join that group: " +
-                         asRoot({{"chgrp", "dialout", device},
-                                 {"chmod", "g+rw", device},
-                                 {"adduser", user, "dialout"}}) +
-                         relogin +
-                         " (a device plugged in again gets its first owner and mode back)");
+    // The user joins first: the step that can fail (an unknown user) comes before the device
+    // is changed.
+    const GroupMembership dialout = groupMembership("dialout");
+    std::vector<std::vector<std::string>> steps;
+    if (!dialout.listed)
+        steps.push_back({"adduser", user, "dialout"});
+    steps.push_back({"chgrp", "dialout", device});
+    steps.push_back({"chmod", "g+rw", device});
+    return wrongLine(
+        mapped +
+            ", which this user may not open for reading and writing, and no group "
+            "but root's may" +
+            owned,
+        "let the group dialout use it" + std::string(dialout.listed ? "" : " and join that group") +
+            ": " + asRoot(steps) + (dialout.inSession ? "" : ", then " + std::string(Relogin)) +
+            " (a device plugged in again gets its first owner and mode back)");
 }
 
 } // namespace
@@ -104,7 +121,9 @@ std::string firstLibraryFound(const std::vector<std::string>& places) {
 }
 
 DoctorLine windowsLibraryLine(const std::vector<std::string>& places, const std::string& dll) {
-    DoctorLine line = fineLine("link library: " + dll + " would be bound");
+    DoctorLine line = fineLine(
+        "link library: " + dll + " would be bound" +
+        (isEmulatedPhoneLibrary(dll) ? ": " + std::string(EmulatedPhoneText) : std::string()));
     for (const std::string& place : places) {
         line.details.push_back(place + (place == dll ? ": found" : ": no such file"));
         if (place == dll)
@@ -116,7 +135,9 @@ DoctorLine windowsLibraryLine(const std::vector<std::string>& places, const std:
 DoctorLine boundLibraryLine(const PhoneLink& link) {
     DoctorLine line;
     if (link.isBound())
-        line = fineLine("link library: " + link.attempts().back().place + " is bound");
+        line = fineLine(
+            "link library: " + link.attempts().back().place + " is bound" +
+            (link.boundToEmulatedPhone() ? ": " + std::string(EmulatedPhoneText) : std::string()));
     else
         line = wrongLine("link library: none could be bound (\"" +
                              std::string(UnableToOpenGbpText) + "\")",
@@ -189,6 +210,36 @@ DoctorLine prefixLine(const std::string& prefix, int port) {
     return fineLine("Wine prefix: " + prefix + from);
 }
 
+DoctorLine wineServerLine(const std::string& prefix) {
+#if defined(_WIN32)
+    (void)prefix;
+    return notNeededLine("wineserver: not needed on Windows");
+#else
+    const auto server = wineServerOf(prefix);
+    if (!server)
+        return fineLine("wineserver: none runs for the prefix; the bridge starts one that takes "
+                        "no terminal");
+    const std::string process = "wineserver (process " + std::to_string(*server) + ")";
+    const std::string end = shellText({"env", "WINEPREFIX=" + prefix, "wineserver", "-k"});
+    const std::string after =
+        " (this ends the prefix's Wine programs, zav3manager among them), then run zav3ctl "
+        "doctor again";
+    if (isStopped(*server))
+        return wrongLine(
+            "wineserver: the prefix's " + process +
+                " is stopped, and every Wine program of the prefix would wait for it",
+            shellText({"kill", "-CONT", std::to_string(*server)}) + " && " + end + after, true);
+    if (leadsASession(*server))
+        return wrongLine("wineserver: the prefix's " + process +
+                             " leads a session of its own (started by hand, or by Wine for "
+                             "another program): the serial device it opens would become its "
+                             "terminal, and a cable pulled would make it write megabytes of its "
+                             "state there",
+                         end + after, true);
+    return fineLine("wineserver: the prefix's " + process + " takes no terminal");
+#endif
+}
+
 DoctorLine portLine(const std::string& prefix, int port,
                     const std::function<std::string()>& restartServer) {
     if (port < 1)
@@ -220,7 +271,24 @@ DoctorLine portLine(const std::string& prefix, int port,
         return wrongLine(name + ": not mapped in the prefix (no " + dosDevicePath(prefix, port) +
                              ")",
                          mapFix(port));
-    const std::string device = registry ? *registry : *target;
+    if (!registry) {
+        // Made by hand, or Wine's guess among the serial ports present when it started: either
+        // way the next start of Wine may make it lead elsewhere.
+        const bool serial = deviceAccess(*target).isCharacterDevice;
+        return wrongLine(name + " -> " + *target +
+                             " by the prefix's link alone, which does not "
+                             "last: no registry value maps " +
+                             name +
+                             ", and Wine makes the prefix's links anew at each start, from the "
+                             "registry and its own guess among the serial ports present",
+                         serial
+                             ? "make it last: " +
+                                   shellText({"zav3ctl", "doctor", "--map", name + "=" + *target}) +
+                                   " (or the cable's device, if that is another: ls "
+                                   "/dev/ttyUSB* /dev/ttyACM*)"
+                             : mapFix(port));
+    }
+    const std::string device = *registry;
     const std::string mapped = name + " -> " + device;
     const DeviceAccess access = deviceAccess(device);
     if (!access.exists)
@@ -230,9 +298,8 @@ DoctorLine portLine(const std::string& prefix, int port,
         return wrongLine(mapped + ", which is no serial device", mapFix(port));
     if (!access.readWrite)
         return deviceAccessLine(mapped, device, access);
-    return fineLine(mapped +
-                    (registry ? " (in the registry, so it lasts)" : " (Wine's own choice)") +
-                    ", which this user may read and write" + restarted);
+    return fineLine(mapped + " (in the registry, so it lasts), which this user may read and write" +
+                    restarted);
 }
 
 DoctorLine bridgeLine(PhoneLink& link, const std::string& dll, DllMachine machine,
@@ -267,15 +334,26 @@ DoctorLine inProcessLine(const PhoneLink& link) {
     return fineLine("loaded in this process: it has " + entryPointsText(link.entryPointMask()));
 }
 
+std::string phoneName(const PhoneLink& link) {
+    return link.boundToEmulatedPhone() ? "the emulated phone (" + link.boundPlace() + ")"
+                                       : "the phone";
+}
+
 DoctorLine initLine(PhoneLink& link, int port, bool throughWine) {
     if (port < 1)
         return wrongLine("InitGBPMode: not tried, no COM port is chosen",
                          "give --port N (1 is COM1)");
     const std::string call = "InitGBPMode(" + std::to_string(port) + ")";
     const int init = link.InitGBPMode(port);
+    const std::string answered =
+        call + " answered " + std::to_string(init) + ": \"" + CantInitGbpModeText + "\"";
+    if (init != 0 && link.boundToEmulatedPhone() && !throughWine)
+        return wrongLine(answered + " from " + phoneName(link),
+                         "the emulated phone is the demo, which answers on COM1 alone: give "
+                         "--port 1; to reach a phone instead, " +
+                             std::string(PutTheLibrary));
     if (init != 0)
-        return wrongLine(call + " answered " + std::to_string(init) + ": \"" + CantInitGbpModeText +
-                             "\"",
+        return wrongLine(answered + (link.boundToEmulatedPhone() ? " from " + phoneName(link) : ""),
                          "check that the phone is on and its cable plugged in" +
                              (throughWine ? ", and that " + comPortName(port) +
                                                 " leads to the cable's device: " + mapFix(port)
@@ -284,6 +362,6 @@ DoctorLine initLine(PhoneLink& link, int port, bool throughWine) {
     if (end != 0)
         return wrongLine(call + " answered 0, but EndGBPMode answered " + std::to_string(end),
                          "unplug the phone's cable and plug it in again");
-    return fineLine(call + " answered 0 and EndGBPMode 0: the phone answers on " +
+    return fineLine(call + " answered 0 and EndGBPMode 0: " + phoneName(link) + " answers on " +
                     comPortName(port));
 }

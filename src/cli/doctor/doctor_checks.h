@@ -33,6 +33,11 @@ DoctorLine loaderLine(const std::string& loaderFolder, DllMachine machine);
 // The prefix the bridge runs in, and whether it is there and this user's; the fix maps the port.
 DoctorLine prefixLine(const std::string& prefix, int port);
 
+// The prefix's wineserver, when one runs: it must not be stopped (every Wine program of the prefix
+// would wait for it) nor lead a session of its own (the serial device it opens would become its
+// terminal). Each is named with its process and the fix, which ends it.
+DoctorLine wineServerLine(const std::string& prefix);
+
 // The device Wine will open as the prefix's COMn (the registry's, else the link Wine made of
 // its own), and whether this user may open it. When the link and the registry disagree the
 // prefix's wineserver is started again (restartServer: empty when it was, else why not) so
@@ -47,6 +52,9 @@ DoctorLine bridgeLine(PhoneLink& link, const std::string& dll, DllMachine machin
 
 // What the library found in this process has.
 DoctorLine inProcessLine(const PhoneLink& link);
+
+// What the bound library reaches: "the emulated phone (PATH)" for our demo, else "the phone".
+std::string phoneName(const PhoneLink& link);
 
 // InitGBPMode on the port, then EndGBPMode; the fix names the COM mapping when the library is
 // served under Wine.

@@ -6,9 +6,9 @@
 #include "cli/exit_status.h"
 #include "cli/number_text.h"
 #include "link/library_search.h"
+#include "link/wine_com_ports.h"
 
 #if !defined(_WIN32)
-#include "link/wine_com_ports.h"
 #include "link/wine_server.h"
 #endif
 
@@ -23,6 +23,7 @@ public:
     // Prints the step; false when the walk ends with it.
     bool step(const DoctorLine& line) {
         printDoctorLine(out_, line);
+        problems_ += line.verdict == Verdict::Wrong ? 1 : 0;
         fine_ = fine_ && line.verdict != Verdict::Wrong;
         blocked_ = blocked_ || (line.verdict == Verdict::Wrong && line.endsWalk);
         return !blocked_;
@@ -39,14 +40,26 @@ public:
 
     int status() const { return fine_ ? ExitSuccess : ExitPhoneFailed; }
 
-    // The walk's end: what was left out, then its status.
+    // What the walk reaches when it is fine, for its closing line: "the phone answers on COM1".
+    void setReached(std::string reached) { reached_ = std::move(reached); }
+
+    // The walk's end: what was left out, a closing line, then its status.
     int end() {
-        blocked();
+        const bool stoppedShort = blocked();
+        if (fine_)
+            out_ << "all is well" << (reached_.empty() ? "" : ": " + reached_) << "\n";
+        else
+            out_ << problems_ << (problems_ == 1 ? " problem remains" : " problems remain")
+                 << (stoppedShort ? ", and the steps after it are still to be checked" : "")
+                 << ": fix " << (problems_ == 1 ? "it" : "them in order")
+                 << " and run zav3ctl doctor again\n";
         return status();
     }
 
 private:
     std::ostream& out_;
+    int problems_ = 0;
+    std::string reached_;
     bool fine_ = true;
     bool blocked_ = false;
     bool saidBlocked_ = false;
@@ -62,6 +75,12 @@ int portOf(CliContext& c) {
     return *port;
 }
 
+// InitGBPMode on the port, the last step: what the walk reached when it is fine.
+void walkInit(Walk& walk, PhoneLink& link, int port, bool throughWine) {
+    if (walk.step(initLine(link, port, throughWine)))
+        walk.setReached(phoneName(link) + " answers on " + comPortName(port));
+}
+
 // A library of this system: bound in this process, no Wine between.
 int walkPlatformLibrary(Walk& walk, PhoneLink& link, const DoctorSetup& setup, int port) {
     link.bindLibrary(setup.libraryFolders);
@@ -70,16 +89,18 @@ int walkPlatformLibrary(Walk& walk, PhoneLink& link, const DoctorSetup& setup, i
     walk.step(notNeededLine("Wine, its prefix and COM mapping: not needed, the library is "
                             "this system's own and opens the port itself"));
     if (walk.step(inProcessLine(link)))
-        walk.step(initLine(link, port, false));
+        walkInit(walk, link, port, false);
     return walk.end();
 }
 
-// The Wine side of a gbp.dll: the loader of its width, the prefix, the port's device.
-void walkWine(Walk& walk, const DoctorSetup& setup, const ProgramLog& log, DllMachine machine,
+// The Wine side of a gbp.dll: the loader of its width, the prefix, its wineserver, the port's
+// device. Whether the port is fine.
+bool walkWine(Walk& walk, const DoctorSetup& setup, const ProgramLog& log, DllMachine machine,
               int port) {
 #if defined(_WIN32)
     (void)setup, (void)log, (void)machine, (void)port;
     walk.step(notNeededLine("Wine: not needed on Windows"));
+    return true;
 #else
     walk.step(wineLine(machine));
     walk.step(loaderLine(setup.wineLoaderFolder, machine));
@@ -88,11 +109,16 @@ void walkWine(Walk& walk, const DoctorSetup& setup, const ProgramLog& log, DllMa
     const DoctorLine prefixFound = prefixLine(prefix, port);
     walk.step(prefixFound);
     if (prefixFound.verdict != Verdict::Fine)
-        return;
+        return false;
+    // Before anything starts Wine in the prefix: a stopped wineserver would keep it waiting.
+    if (!walk.step(wineServerLine(prefix)))
+        return false;
     std::function<std::string()> restart;
     if (setup.restartPrefix)
         restart = [&] { return setup.restartPrefix(prefix, port, log); };
-    walk.step(portLine(prefix, port, restart));
+    const DoctorLine portFound = portLine(prefix, port, restart);
+    walk.step(portFound);
+    return portFound.verdict == Verdict::Fine;
 #endif
 }
 
@@ -102,7 +128,7 @@ int walkWindowsLibrary(Walk& walk, PhoneLink& link, const DoctorSetup& setup,
     std::optional<DllMachine> machine;
     if (!walk.step(widthLine(dll, machine)))
         return walk.end();
-    walkWine(walk, setup, link.log(), *machine, port);
+    const bool portFine = walkWine(walk, setup, link.log(), *machine, port);
     if (walk.blocked())
         return walk.end();
     link.bindLibrary(setup.libraryFolders);
@@ -111,8 +137,15 @@ int walkWindowsLibrary(Walk& walk, PhoneLink& link, const DoctorSetup& setup,
 #else
     const bool underWine = link.bridgeProcessId() != 0;
 #endif
-    if (walk.step(bridgeLine(link, dll, *machine, setup.libraryFolders)))
-        walk.step(initLine(link, port, underWine));
+    if (!walk.step(bridgeLine(link, dll, *machine, setup.libraryFolders)))
+        return walk.end();
+    // A port that is wrong would fail InitGBPMode too: its one fix is the port's.
+    if (portFine)
+        walkInit(walk, link, port, underWine);
+    else
+        walk.step(notNeededLine(
+            "InitGBPMode: not tried until " +
+            (port < 1 ? std::string("a port is chosen") : comPortName(port) + " above is fixed")));
     return walk.end();
 }
 

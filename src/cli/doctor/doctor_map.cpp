@@ -1,11 +1,11 @@
 #include "cli/doctor/com_port_mapping.h"
 #include "cli/doctor/doctor_checks.h"
 #include "cli/doctor/doctor_command.h"
-#include "cli/exit_status.h"
-#include "cli/number_text.h"
 #include "cli/doctor/root_command.h"
 #include "cli/doctor/wine_setup.h"
 #include "cli/doctor/wine_tools.h"
+#include "cli/exit_status.h"
+#include "cli/number_text.h"
 #include "link/child_process.h"
 
 #include <cctype>
@@ -84,6 +84,11 @@ int mapComPort(const std::string& text, const DoctorSetup& setup, const ProgramL
     }
     const std::string prefix = winePrefix();
     const std::string name = comPortName(map.port);
+    // Wine's tools would wait for a stopped wineserver as long as they may run.
+    if (const auto server = wineServerOf(prefix); server && isStopped(*server)) {
+        printDoctorLine(out, wineServerLine(prefix));
+        return ExitPhoneFailed;
+    }
     if (const auto failed = writeMapping(wine, map, setup, log)) {
         printDoctorLine(out, *failed);
         return ExitPhoneFailed;

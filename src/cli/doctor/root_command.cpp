@@ -53,5 +53,7 @@ std::string asRoot(const std::vector<std::vector<std::string>>& commands) {
             line.insert(line.begin(), "sudo");
         joined += (joined.empty() ? "" : " && ") + shellText(line);
     }
-    return sudo ? joined : shellText({"su", "-c", joined});
+    // "su -" gives the commands root's login PATH: a plain su keeps the user's, which lacks
+    // /usr/sbin and so adduser.
+    return sudo ? joined : shellText({"su", "-", "-c", joined});
 }

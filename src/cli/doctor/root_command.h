@@ -13,6 +13,7 @@ std::string shellText(const std::vector<std::string>& command);
 // user's number when the database has no entry.
 std::string userName();
 
-// The commands run as root one after the other: "sudo A && sudo B" where sudo is installed,
-// else "su -c 'A && B'" (a stock Debian has no sudo, and root's PATH has what a user's lacks).
+// The commands run as root one after the other, each only once the one before has succeeded:
+// "sudo A && sudo B" where sudo is installed, else "su - -c 'A && B'" (a stock Debian has no
+// sudo; "su -" runs them with root's PATH, which has /usr/sbin where a user's does not).
 std::string asRoot(const std::vector<std::vector<std::string>>& commands);

@@ -2,6 +2,7 @@
 // let go when it is over and while its boxes and dialogs wait, LinkIdle follows the command, and
 // GBP mode left open by a failure ends after the failure's box.
 
+#include "link/command_log.h"
 #include "link/phone_link.h"
 #include "platform/gui/dialog_service.h"
 #include "platform/zav_error.h"
@@ -10,7 +11,12 @@
 
 #include <utility>
 
-void TForm1::runGuarded(const std::function<void()>& handler, ErrorReopensMenu reopens) {
+void TForm1::runGuarded(const std::function<void()>& handler, ErrorReopensMenu reopens,
+                        std::string name) {
+    // A handler run inside another (an action of the grid's menu) names the command.
+    const std::string outerName = commandName_;
+    if (!name.empty())
+        commandName_ = std::move(name);
     // The ports are let go however the handler ends: another program may use them then.
     struct HandlerScope {
         TForm1& form;
@@ -29,6 +35,14 @@ void TForm1::runGuarded(const std::function<void()>& handler, ErrorReopensMenu r
     } catch (...) {
         endAfterError(shownErrorText(std::current_exception()), reopens);
     }
+    if (commandLoggedAt_ == handlerDepth_) {
+        link_.log().add(commandName_ + " ended" +
+                        (commandError_.empty() ? "" : " with the box \"" + commandError_ + "\"") +
+                        ": " + commandPlaceOf(link_, selectedPort()));
+        commandLoggedAt_ = 0;
+        commandError_.clear();
+    }
+    commandName_ = outerName;
 }
 
 std::optional<std::string> TForm1::holdPort(int port) {
@@ -61,11 +75,20 @@ void TForm1::endGbpModeLeftForBox() {
 }
 
 void TForm1::showError(const std::string& text) {
+    if (commandLoggedAt_ != 0)
+        commandError_ = text;
     dialogs_.showMessage(text, ErrorCaption);
 }
 
 void TForm1::commandRunning() {
     LinkIdle = false;
+    if (commandLoggedAt_ == 0 && handlerDepth_ > 0) {
+        commandLoggedAt_ = handlerDepth_;
+        commandError_.clear();
+        link_.logFailuresAnew();
+        link_.log().add((commandName_.empty() ? std::string("a command") : commandName_) +
+                        " starts: " + commandPlaceOf(link_, selectedPort()));
+    }
 }
 
 void TForm1::commandOver() {
@@ -73,5 +96,7 @@ void TForm1::commandOver() {
 }
 
 void TForm1::message(const std::string& text, const std::string& caption) {
+    if (commandLoggedAt_ != 0 && caption == ErrorCaption)
+        commandError_ = text;
     dialogs_.showMessage(text, caption);
 }

@@ -98,8 +98,9 @@ void TForm1::addButtons(const std::vector<PanelButton>& buttons) {
         button->setVisible(made.shown);
         if (made.name)
             this->*made.name = button;
-        connect(button, &QPushButton::clicked, this,
-                [this, &made] { runGuarded([this, &made] { made.click(*this); }, made.reopens); });
+        connect(button, &QPushButton::clicked, this, [this, &made] {
+            runGuarded([this, &made] { made.click(*this); }, made.reopens, made.caption);
+        });
     }
 }
 
@@ -161,8 +162,10 @@ void TForm1::buildMenu() {
 
 void TForm1::connectHandlers() {
     auto onTrigger = [this](QAction* action, void (TForm1::*handler)()) {
-        connect(action, &QAction::triggered, this,
-                [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this, [this, action, handler] {
+            runGuarded([this, handler] { (this->*handler)(); }, ErrorReopensMenu::Yes,
+                       action->text().toStdString());
+        });
     };
     onTrigger(RefreshAction, &TForm1::RefreshActionExecute);
     onTrigger(UploadAction, &TForm1::UploadActionExecute);
@@ -219,7 +222,7 @@ void TForm1::showEvent(QShowEvent* event) {
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    runGuarded([this] { FormShow(); }, ErrorReopensMenu::No);
+    runGuarded([this] { FormShow(); }, ErrorReopensMenu::No, "the start's Full Refresh");
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

@@ -85,8 +85,10 @@ public:
     // Runs a handler; an error it raises is shown in a message box and the program goes on.
     // The ports the handler held are let go when it returns (when the outermost one returns, for
     // a handler that a command runs inside another: the preferences read by a library upload).
+    // A phone command that a named handler runs is logged when it starts and ends, with the
+    // library, the port and its device, and the error box it ended with.
     void runGuarded(const std::function<void()>& handler,
-                    ErrorReopensMenu reopens = ErrorReopensMenu::Yes);
+                    ErrorReopensMenu reopens = ErrorReopensMenu::Yes, std::string name = {});
 
     // --- controls ---
     QWidget* Panel1 = nullptr;
@@ -193,6 +195,11 @@ private:
     std::string settingsPath_;
     PortHolds ports_{"zav3manager"};
     int handlerDepth_ = 0;
+    // The phone command the log has heard of: the handler that runs it, the depth of the
+    // handler whose end ends it (0 while none runs), and the error box it showed last.
+    std::string commandName_;
+    int commandLoggedAt_ = 0;
+    std::string commandError_;
     // The link whose GBP mode a failure left for after its box.
     PhoneLink* gbpModeLeftForBox_ = nullptr;
     PhoneLink link_;

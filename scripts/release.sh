@@ -30,14 +30,21 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ -n "$out" ] || fail "usage: release.sh --out DIR [--allow-uncommitted]"
+# Named from where release.sh was started; everything else is done in the clone.
+out="$(realpath -m -- "$out")"
 cd "$here"
 
 top="$(git rev-parse --show-toplevel 2>/dev/null || true)"
 [ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$(pwd -P)" ] ||
   fail "$here is not a git clone: a release is made from a commit"
 commit="$(git rev-parse HEAD)"
-# Changed, staged, deleted and new files alike; the build folders are ignored (.gitignore).
-changes="$(git status --porcelain --untracked-files=all)"
+# Changed, staged, deleted and new files alike; the build folders are ignored (.gitignore), and
+# so is the release folder when it is in the clone (an earlier release into it).
+out_in_clone=()
+case "$out/" in
+  "$(pwd -P)"/?*) out_in_clone=(":(exclude)$(realpath -m --relative-to=. "$out")") ;;
+esac
+changes="$(git status --porcelain --untracked-files=all -- . "${out_in_clone[@]}")"
 if [ -n "$changes" ]; then
   if [ "$allow_uncommitted" = 0 ]; then
     echo "$changes" | head -n 20 >&2
@@ -55,7 +62,6 @@ SOURCE_DATE_EPOCH="$(bash scripts/commit-time.sh)"
 export SOURCE_DATE_EPOCH
 
 mkdir -p "$out"
-out="$(cd "$out" && pwd)"
 
 echo "== the Debian package"
 bash scripts/package.sh

@@ -5,14 +5,19 @@
 # the build folders, not a change that is not committed). Made a second time with other
 # settings of the builder (umask, time zone, git's tar.umask and autocrlf, xz's threads), it
 # comes out the same, byte for byte.
-# Skipped (77) in an unpacked source archive, which has no commit to check against.
+# Skipped (77) in an unpacked source archive (no .git), which has no commit to check against.
 # Usage: source_archive.sh SOURCE_DIR
 set -euo pipefail
 source=$(cd "$1" && pwd -P)
-top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null || true)
-if [ -z "$top" ] || [ "$(cd "$top" && pwd -P)" != "$source" ]; then
+if [ ! -e "$source/.git" ]; then
     echo "skipped: $source is not a git clone (an unpacked source archive)"
     exit 77
+fi
+# A clone git cannot read (another owner's, say) fails rather than passing for an archive.
+top=$(git -C "$source" rev-parse --show-toplevel) || exit 1
+if [ "$(cd "$top" && pwd -P)" != "$source" ]; then
+    echo "FAIL: $source is not the top of its clone $top" >&2
+    exit 1
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -7,7 +7,8 @@
 
 // The mark by which the programs tell this library from a phone's own (isEmulatedPhoneLibrary):
 // kept in the library whole, though nothing here reads it.
-[[gnu::used]] extern const char EmulatedPhoneMark[];
+// (The declaration gives it external linkage; "used" belongs on the definition, where it counts.)
+extern const char EmulatedPhoneMark[];
 [[gnu::used]] const char EmulatedPhoneMark[] = "ZAV3-MANAGER-EMULATED-PHONE-MARK";
 
 namespace {

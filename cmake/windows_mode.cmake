@@ -7,6 +7,10 @@
 # The mingw runtime (libgcc, libstdc++, winpthread) linked in, so every piece runs under Wine or
 # on a bare Windows with nothing beside it.
 add_link_options(-static)
+# No time of linking in a program's header (the PE TimeDateStamp, which Windows does not need):
+# the same commit links to the same bytes, as the release's zip and installer promise.
+set(no_link_time -Wl,--no-insert-timestamp)
+add_link_options(${no_link_time})
 
 add_subdirectory(samples) # zav_sample_images: the emulated phone's demo content
 add_subdirectory(gbp)
@@ -16,7 +20,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
 endif()
 
 # zav3ctl.exe (made with zav_core before this file is read): its runtime linked in as well.
-target_link_options(zav3ctl PRIVATE -static)
+target_link_options(zav3ctl PRIVATE -static ${no_link_time})
 
 # The programs the Linux tests run under Wine: a minimal gbp.dll and checks of the binding's
 # Windows side.

@@ -25,6 +25,8 @@ if [ "${1:-all}" != run ]; then
     fonts-wine googletest
     # The Windows manager's zip and installer, and their tests.
     zip unzip nsis
+    # A release's source archive (git archive, xz), made and checked from the clone's commit.
+    git xz-utils
   )
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO dpkg --add-architecture i386

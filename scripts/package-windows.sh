@@ -11,8 +11,8 @@
 # build in build/ with it, then that target.
 #
 # Both come out the same, byte for byte, from the same commit and pieces: every file is dated
-# SOURCE_DATE_EPOCH (by default the last commit's time), listed in sorted order, without the
-# zip's extra fields.
+# SOURCE_DATE_EPOCH (by default the commit's time, scripts/commit-time.sh), listed in sorted
+# order, without the zip's extra fields.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -70,7 +70,7 @@ version="$(sed -n 's/^project(zav3manager VERSION \([0-9.]*\).*/\1/p' "$here/CMa
 [ -n "$version" ] || fail "no version in $here/CMakeLists.txt"
 name="zav3manager-$version-windows-x86"
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH="$(git -C "$here" log -1 --format=%ct 2>/dev/null || date +%s)"
+  SOURCE_DATE_EPOCH="$(bash "$here/scripts/commit-time.sh")"
 fi
 export SOURCE_DATE_EPOCH
 
@@ -131,8 +131,14 @@ copy_stripped i686-w64-mingw32-strip "$demo_gbp" "$stage/demo/gbp.dll"
 
 as_windows_text "$here/data/windows/readme.txt" >"$stage/readme.txt"
 as_windows_text "$here/data/windows/demo-readme.txt" >"$stage/demo/readme.txt"
-{ cat "$here/data/copyright"; echo; echo; cat "$here/data/windows/third-party.txt"; } |
-  as_windows_text >"$stage/copyright.txt"
+# The licence texts that a Debian system keeps in /usr/share/common-licenses are in licenses\.
+{
+  sed -e 's|On Debian systems, the complete text|The complete text|' \
+      -e 's|"/usr/share/common-licenses/\([A-Z0-9.-]*\)"|licenses\\\1.txt|' "$here/data/copyright"
+  echo
+  echo
+  cat "$here/data/windows/third-party.txt"
+} | as_windows_text >"$stage/copyright.txt"
 as_windows_text /usr/share/common-licenses/LGPL-3 >"$stage/licenses/LGPL-3.txt"
 as_windows_text /usr/share/common-licenses/GPL-3 >"$stage/licenses/GPL-3.txt"
 as_windows_text /usr/share/doc/libqt6core6/copyright >"$stage/licenses/qt6-base-copyright.txt"

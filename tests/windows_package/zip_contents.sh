@@ -72,10 +72,16 @@ done
 for term in CMake cmake generate_samples "build/" test; do
     ! grep -q "$term" "$folder/samples/readme.txt" || fail "samples/readme.txt speaks of $term"
 done
-for notice in "GNU Lesser General Public License version 3" "qt6-base" \
+# Our own licence, the source that meets Qt's terms, and the notices of what is linked in.
+for notice in "License: GPL-3+" "zav3manager-$version.tar.xz" \
+              "GNU Lesser General Public License version 3" "qt6-base" \
               "GCC Runtime Library Exception" "MinGW-w64"; do
-    grep -q "$notice" "$folder/copyright.txt" || fail "copyright.txt does not mention $notice"
+    grep -qF "$notice" "$folder/copyright.txt" || fail "copyright.txt does not mention $notice"
 done
+# The licence texts are in the zip's folder licenses, not where a Debian system keeps them.
+if grep -n '/usr/share/common-licenses' "$folder/copyright.txt" >"$work/debian_paths"; then
+    fail "copyright.txt points to Debian's licence folder: $(head -n 2 "$work/debian_paths")"
+fi
 
 # What `file` says each program is, and the objdump that reads it.
 declare -A kind=(

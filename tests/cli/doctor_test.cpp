@@ -162,7 +162,7 @@ protected:
         std::ostringstream out;
         std::ostringstream err;
         std::istringstream in;
-        CliUser user(err, false, commandLine.port.value_or(1));
+        CliUser user(err, ProgressLine::Off, commandLine.port.value_or(1));
         // A port of no emulated phone is locked in a shared folder of the test's own.
         CliContext context(commandLine, user, out, in, false, {},
                            {temp.file("locks"), deviceLockFolder()});

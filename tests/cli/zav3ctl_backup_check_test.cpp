@@ -192,7 +192,7 @@ TEST_F(Zav3ctlBackupCheck, OneSectionIsCountedAsOne) {
             fs::remove(memory / name);
     const fs::path backup = temp.path() / "backup";
     const Outcome saved = run({"backup", backup.string()});
-    EXPECT_EQ(saved.err, "Saved 1 section in " + backup.string() + "\n");
+    EXPECT_EQ(saved.err, EmulatedPhoneNote + "Saved 1 section in " + backup.string() + "\n");
     const std::string manifest = readFileText(backup / "manifest.txt");
     EXPECT_TRUE(has(manifest, "\r\n# end: 1 section\r\n")) << manifest;
     EXPECT_EQ(run({"verify", backup.string()}).out,

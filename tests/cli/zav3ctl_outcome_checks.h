@@ -9,6 +9,12 @@
 
 using Calls = std::vector<std::string>;
 
+// What zav3ctl says before a command that changes or saves sections when the library it finds
+// is the build's emulated phone, as it is for these tests.
+inline const std::string EmulatedPhoneNote =
+    "zav3ctl: the emulated phone (" GBP_LIBRARY_DIR "/libgbp.so) stands in for a phone: no "
+    "phone library was found\n";
+
 inline bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zav3ctl_outcome_checks.h"
+
 // The real zav3ctl program started as a shell would start it, with its standard streams set up
 // as a test needs (closed, a folder, a pipe that ends at once or that nobody reads), and signals
 // sent to it while it runs.
@@ -23,13 +25,9 @@ extern char** environ;
 
 namespace zav3ctl_process {
 
-// How the program's standard input and output are set up.
-// What zav3ctl says before a command that changes or saves sections when the library it finds
-// is the build's emulated phone, as it is for these tests.
-inline const std::string EmulatedPhoneNote =
-    "zav3ctl: the emulated phone (" GBP_LIBRARY_DIR "/libgbp.so) stands in for a phone: no "
-    "phone library was found\n";
+using ::EmulatedPhoneNote;
 
+// How the program's standard input and output are set up.
 struct Streams {
     enum class Input { Null, Closed, Path, EmptyPipe };
     enum class Output { File, Closed, PipeWithoutReader };

@@ -27,7 +27,7 @@ TEST_F(Zav3ctlRestore, APhoneThatAlreadyMatchesGetsNoWrite) {
     const Outcome restore = run({"restore", backup.string(), "--yes"});
     EXPECT_EQ(restore.status, 0) << restore.err;
     EXPECT_EQ(changes(restore.calls), Calls{});
-    EXPECT_EQ(restore.err, "Restored 0 sections, 17 already matched; restored: none\n");
+    EXPECT_EQ(restore.err, EmulatedPhoneNote + "Restored 0 sections, 17 already matched; restored: none\n");
     EXPECT_EQ(filesIn(memory), before);
     // Each section is read whole, in a GBP mode period of its own.
     EXPECT_EQ(std::count(restore.calls.begin(), restore.calls.end(), "InitGBPMode(1)"), 17);
@@ -43,7 +43,7 @@ TEST_F(Zav3ctlRestore, OnlyTheSectionsThatDifferAreWritten) {
     const Outcome restore = run({"restore", backup.string(), "--yes"});
     EXPECT_EQ(restore.status, 0) << restore.err;
     EXPECT_EQ(changes(restore.calls), (Calls{"WriteNVMFile(18,11,5120)", "WriteNVMFile(2,18,12)"}));
-    EXPECT_EQ(restore.err, "Restored 2 sections, 15 already matched; restored: 18-11, 2-18\n");
+    EXPECT_EQ(restore.err, EmulatedPhoneNote + "Restored 2 sections, 15 already matched; restored: 18-11, 2-18\n");
     EXPECT_EQ(section("18-11.bin"), readBytes(backup / "18-11.bin"));
     EXPECT_EQ(section("02-18.bin"), readBytes(backup / "02-18.bin"));
 

@@ -507,7 +507,11 @@ TEST_F(Zav3ctlSafety, SettingsThatCannotBeUsedAreReplacedAndSaidSo) {
         std::string said;
         for (const std::string& line : c.said)
             said += "zav3ctl: " + settings + ": " + line + "\n";
-        EXPECT_EQ(result.err, said);
+        // What the command itself says of the emulated phone is not the settings' concern.
+        std::string err = result.err;
+        if (const std::size_t note = err.find(EmulatedPhoneNote); note != std::string::npos)
+            err.erase(note, EmulatedPhoneNote.size());
+        EXPECT_EQ(err, said);
     }
     // The defaults took their place: all 26 watched slots.
     writeFileText(settings, "[Manager]\r\nFirstBig=300\r\n");

@@ -225,7 +225,7 @@ TEST_F(Zav3ctl, ARefusedGbpModePointsToDoctorAndIsLogged) {
     writeFileText(memory / "phone.cfg", "fail.init=-4\n");
     const Outcome read = run({"--port", "2", "read", "18-9", temp.file("x.bin")});
     EXPECT_EQ(read.status, 1);
-    EXPECT_EQ(read.err, "zav3ctl: Can't Init GPB Mode on COM2: run zav3ctl doctor\n");
+    EXPECT_EQ(read.err, EmulatedPhoneNote + "zav3ctl: Can't Init GPB Mode on COM2: run zav3ctl doctor\n");
     const std::string logged = readFileText(logPath);
     EXPECT_NE(logged.find(" zav3ctl: Can't Init GPB Mode on COM2: InitGBPMode answered -4\n"),
               std::string::npos)

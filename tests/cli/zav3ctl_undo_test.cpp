@@ -74,8 +74,8 @@ protected:
 // What undo cannot vouch for is refused with the reason, before anything is changed; --force
 // puts the section back all the same, keeping first what it replaces.
 TEST_F(Zav3ctlUndo, RefusesWhatItCannotVouchForUnlessForced) {
-    const FileBytes written = section("18-10.bin");
     const FileBytes other(700, 0x5a);
+    const std::string link = GBP_LIBRARY_DIR "/libgbp.so (the emulated phone) on COM1";
     struct Case {
         const char* what;
         std::function<void()> prepare; // after the write
@@ -90,10 +90,10 @@ TEST_F(Zav3ctlUndo, RefusesWhatItCannotVouchForUnlessForced) {
         {"another phone's library",
          [&] { setLastField(9, "C:\\demo\\gbp.dll (the emulated phone) on COM1"); },
          " was made through C:\\demo\\gbp.dll (the emulated phone) on COM1; the phone is now "
-         "reached through entry points in this process on COM1",
+         "reached through " + link,
          false},
-        {"another port", [&] { setLastField(9, "entry points in this process on COM2"); },
-         "; the phone is now reached through entry points in this process on COM1", false},
+        {"another port", [&] { setLastField(9, GBP_LIBRARY_DIR "/libgbp.so on COM2"); },
+         "; the phone is now reached through " + link, false},
         {"an earlier zav3ctl's entry",
          [&] {
              editJournal([](std::vector<std::string>& lines) {
@@ -223,7 +223,7 @@ TEST_F(Zav3ctlUndo, ADamagedJournalLosesNothingAndIsRepaired) {
         std::replace(lines[first].begin(), lines[first].end(), '\t', ' '); // tabs to spaces
         const std::size_t file = lines[first + 1].find(".bin\t");
         lines[first + 1].insert(file + 4, " "); // a space after the file name
-        lines[first + 2].resize(lines[first + 2].size() - 40); // the last line cut short
+        lines[first + 2].resize(lines[first + 2].find(".bin")); // the last line cut short
     });
     const Outcome erased = run({"erase", "18-14", "--history-size", "0", "--history-days", "0"});
     EXPECT_EQ(erased.status, 0) << erased.err;

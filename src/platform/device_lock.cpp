@@ -1,5 +1,7 @@
 #include "platform/device_lock.h"
 
+#include "platform/descriptor_write.h"
+
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -50,19 +52,6 @@ std::optional<std::string> readLockText(const std::string& path, struct stat& ab
     }
     ::close(fd);
     return text;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 enum class Found { Held, Stale, Gone, NotALock };
@@ -184,7 +173,7 @@ DeviceLock::Attempt DeviceLock::take(const std::string& folder, const std::strin
         return attempt;
     }
     // Readable by all, whatever the umask: another user's program reads who holds the device.
-    const bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, processText(self));
+    const bool written = ::fchmod(fd, 0644) == 0 && writeAllTo(fd, processText(self));
     const int writeError = errno;
     ::close(fd);
     if (!written) {

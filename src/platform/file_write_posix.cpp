@@ -1,5 +1,6 @@
 #include "platform/file_write.h"
 
+#include "platform/descriptor_write.h"
 #include "platform/file_io.h"
 
 #include <cerrno>
@@ -42,23 +43,6 @@ int openFile(const std::string& path, int flags, mode_t mode = 0) {
         fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
     while (fd < 0 && errno == EINTR);
     return fd;
-}
-
-// False with errno set when not every byte could be written.
-bool writeAll(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // On disk before anything refers to it, so a crash right after finds the data there. A file
@@ -132,7 +116,7 @@ void writeSpecialFile(const std::string& path, const struct stat& named, const c
     int error = 0;
     {
         const PipeSignalHeld held;
-        written = writeAll(fd, data, length);
+        written = writeAllTo(fd, data, length);
         error = errno;
     }
     if (!written)
@@ -171,7 +155,7 @@ bool replaceWhole(const std::string& target, const struct stat* old, const std::
             ::unlink(staging.c_str());
             return false;
         }
-        if (!writeAll(fd, data, length) || !flushed(fd) || !file.close()) {
+        if (!writeAllTo(fd, data, length) || !flushed(fd) || !file.close()) {
             const int error = errno;
             ::unlink(staging.c_str());
             failed(shownPath, error);
@@ -206,7 +190,7 @@ void writeOver(const std::string& target, const std::string& shownPath, const ch
             failed(shownPath, claimed);
     }
 #endif
-    if (!writeAll(fd, data, length) || ::ftruncate(fd, static_cast<off_t>(length)) != 0 ||
+    if (!writeAllTo(fd, data, length) || ::ftruncate(fd, static_cast<off_t>(length)) != 0 ||
         !flushed(fd) || !file.close())
         failed(shownPath, errno);
 }

@@ -1,5 +1,6 @@
 #include "platform/shared_lock.h"
 
+#include "platform/descriptor_write.h"
 #include "platform/path_text.h"
 
 #include <chrono>
@@ -70,19 +71,6 @@ const char* const LockSuffix = ".lock";
 
 std::string reasonText(int error) {
     return std::strerror(error);
-}
-
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 std::string readRecord(int fd) {
@@ -236,7 +224,7 @@ SharedLock::Attempt SharedLock::take(const std::string& folder, const std::strin
         // The record only tells who holds the lock: one that cannot be written (a full disk, a
         // limit on file sizes) leaves a holder that says nothing, and the lock holds all the
         // same.
-        writeAll(handle->fd, LockFile::holderText(self));
+        writeAllTo(handle->fd, LockFile::holderText(self));
         // Readable by all, whatever the umask: every user's program must look into it.
         const bool made = ::fchmod(handle->fd, 0644) == 0 &&
                           ::fcntl(handle->fd, F_OFD_SETLK, &whole) == 0 &&

@@ -20,5 +20,6 @@ if(WIN32)
   list(APPEND ZAV_PLATFORM_SOURCES src/platform/file_write_windows.cpp
                                    src/platform/windows_error_text.cpp)
 else()
-  list(APPEND ZAV_PLATFORM_SOURCES src/platform/file_write_posix.cpp src/platform/device_lock.cpp)
+  list(APPEND ZAV_PLATFORM_SOURCES src/platform/file_write_posix.cpp src/platform/device_lock.cpp
+                                   src/platform/descriptor_write.cpp)
 endif()

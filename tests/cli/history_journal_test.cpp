@@ -69,8 +69,8 @@ TEST(HistoryJournal, LinesReadBackAndDamagedOnesLeftOutButKept) {
         std::string problem; // "" for a good line
     };
     // An earlier zav3ctl's lines (six fields) and this one's (ten) are both read.
-    const std::string now = "2026-12-12T10:03:04Z\tundo\t7\t6\t2-18\t0\t" + digest +
-                            "\t20261212T100304Z-2-18-2.bin\t";
+    const std::string now =
+        "2026-12-12T10:03:04Z\tundo\t7\t6\t2-18\t0\t" + digest + "\t20261212T100304Z-2-18-2.bin\t";
     const std::string link = "\t/usr/lib/zav3manager/libgbp.so (the emulated phone) on COM1";
     const std::vector<Case> cases = {
         {good, ""},
@@ -144,7 +144,8 @@ TEST(HistoryJournal, LinesReadBackAndDamagedOnesLeftOutButKept) {
 // What an editor does to a line (tabs turned into runs of spaces) is read back by the repair,
 // and only by it.
 TEST(HistoryJournal, ALineWithSpacesForTabsIsReadOnlyWhenAsked) {
-    const std::string line = "2026-12-12T10:03:04Z   write  3 0   18-9 9216 " + std::string(64, 'b') +
+    const std::string line = "2026-12-12T10:03:04Z   write  3 0   18-9 9216 " +
+                             std::string(64, 'b') +
                              "  20261212T100304Z-18-9.bin  erased   lib on COM1 ";
     std::string problem;
     EXPECT_FALSE(parseJournalLine(line, problem).has_value());
@@ -154,8 +155,8 @@ TEST(HistoryJournal, ALineWithSpacesForTabsIsReadOnlyWhenAsked) {
     EXPECT_EQ(repaired->file, "20261212T100304Z-18-9.bin");
     EXPECT_EQ(repaired->link, "lib on COM1") << "all that follows the ninth field";
     // A blank after a field, with the tabs still there; an earlier zav3ctl's line with spaces.
-    const std::string earlier = "2026-12-12T10:03:04Z\twrite\t18-9\t9216\t" +
-                                std::string(64, 'b') + "\t20261212T100304Z-18-9.bin ";
+    const std::string earlier = "2026-12-12T10:03:04Z\twrite\t18-9\t9216\t" + std::string(64, 'b') +
+                                "\t20261212T100304Z-18-9.bin ";
     EXPECT_FALSE(parseJournalLine(earlier, problem).has_value());
     EXPECT_TRUE(parseJournalLine(earlier, problem, true).has_value()) << problem;
     std::string spaced = earlier;

@@ -7,9 +7,9 @@
 #include "zav3ctl_fixture.h"
 
 #include "cli/history/history_journal.h"
-#include "cli/tab_fields.h"
 #include "cli/history/history_settings.h"
 #include "cli/history/history_steps.h"
+#include "cli/tab_fields.h"
 #include "platform/file_io.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +90,8 @@ TEST_F(Zav3ctlUndo, RefusesWhatItCannotVouchForUnlessForced) {
         {"another phone's library",
          [&] { setLastField(9, "C:\\demo\\gbp.dll (the emulated phone) on COM1"); },
          " was made through C:\\demo\\gbp.dll (the emulated phone) on COM1; the phone is now "
-         "reached through " + link,
+         "reached through " +
+             link,
          false},
         {"another port", [&] { setLastField(9, GBP_LIBRARY_DIR "/libgbp.so on COM2"); },
          "; the phone is now reached through " + link, false},
@@ -98,13 +99,13 @@ TEST_F(Zav3ctlUndo, RefusesWhatItCannotVouchForUnlessForced) {
          [&] {
              editJournal([](std::vector<std::string>& lines) {
                  std::vector<std::string> f = tabFields(lines.back());
-                 lines.back() = f[0] + "\t" + f[1] + "\t" + f[4] + "\t" + f[5] + "\t" + f[6] +
-                                "\t" + f[7];
+                 lines.back() =
+                     f[0] + "\t" + f[1] + "\t" + f[4] + "\t" + f[5] + "\t" + f[6] + "\t" + f[7];
              });
          },
          " did not record the phone it changed", false},
-        {"a write that did not finish", [&] { setLastField(8, "?"); },
-         "; what the write of ", true},
+        {"a write that did not finish", [&] { setLastField(8, "?"); }, "; what the write of ",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,7 +114,8 @@ TEST_F(Zav3ctlUndo, RefusesWhatItCannotVouchForUnlessForced) {
         const FileBytes before = section("18-09.bin");
         ASSERT_EQ(run({"write", "18-9", temp.file("program.prg")}).status, 0);
         c.prepare();
-        const FileBytes held = fs::exists(memory / "18-09.bin") ? section("18-09.bin") : FileBytes{};
+        const FileBytes held =
+            fs::exists(memory / "18-09.bin") ? section("18-09.bin") : FileBytes{};
 
         const Outcome refused = run({"undo", "--yes"});
         EXPECT_EQ(refused.status, 1) << refused.err;
@@ -222,7 +224,7 @@ TEST_F(Zav3ctlUndo, ADamagedJournalLosesNothingAndIsRepaired) {
         const std::size_t first = lines.size() - 3;
         std::replace(lines[first].begin(), lines[first].end(), '\t', ' '); // tabs to spaces
         const std::size_t file = lines[first + 1].find(".bin\t");
-        lines[first + 1].insert(file + 4, " "); // a space after the file name
+        lines[first + 1].insert(file + 4, " ");                 // a space after the file name
         lines[first + 2].resize(lines[first + 2].find(".bin")); // the last line cut short
     });
     const Outcome erased = run({"erase", "18-14", "--history-size", "0", "--history-days", "0"});

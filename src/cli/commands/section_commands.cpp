@@ -3,13 +3,13 @@
 // changes the phone is then read back and compared byte for byte with what was sent.
 
 #include "cli/cli_context.h"
+#include "cli/commands/section_listing.h"
+#include "cli/commands/write_check.h"
 #include "cli/exit_status.h"
 #include "cli/history/history_keeping.h"
 #include "cli/input_files.h"
 #include "cli/interrupts.h"
 #include "cli/printable_text.h"
-#include "cli/commands/section_listing.h"
-#include "cli/commands/write_check.h"
 #include "link/gbp_entry_points.h"
 #include "link/gbp_mode_period.h"
 #include "platform/file_io.h"
@@ -274,9 +274,9 @@ int runConvert(CliContext& c) {
     if (kept != ExitSuccess)
         return kept;
     if (converted.outcome == UploadOutcome::NotSent) {
-        closeHistoryStep(c, erasedNow ? std::vector<LeftSection>{leftErased(at)}
-                                      : std::vector<LeftSection>{},
-                         false);
+        closeHistoryStep(
+            c, erasedNow ? std::vector<LeftSection>{leftErased(at)} : std::vector<LeftSection>{},
+            false);
         const auto size = converted.checkedSize;
         if (size && *size > static_cast<int>(ConvertBufferSize))
             throw UsageError("section " + CommandTexts::sectionAddress(at) + " holds " +
@@ -289,16 +289,15 @@ int runConvert(CliContext& c) {
         // The phone may have lost the program: say so, where it is kept, and how to put it back
         // (the program as it was is UFIF 2.0, which write sends only when told to).
         const std::string address = CommandTexts::sectionAddress(at);
-        c.user.say("zav3ctl: section " + address + (erasedNow ? " was erased and" : "") +
-                   " was not written back: " + *problem + ". The converted program is in " +
-                   printableText(copy) + ", the program as it was in " + printableText(original) +
-                   ". " +
-                   (c.keptStep != 0 ? "zav3ctl undo --force puts the program back as it was, as "
-                                      "does "
-                                    : std::string("To put the program back as it was: ")) +
-                   "zav3ctl write --no-convert " + address + " " + printableText(original) +
-                   "; zav3ctl write " + address + " " + printableText(copy) +
-                   " writes the converted one");
+        c.user.say(
+            "zav3ctl: section " + address + (erasedNow ? " was erased and" : "") +
+            " was not written back: " + *problem + ". The converted program is in " +
+            printableText(copy) + ", the program as it was in " + printableText(original) + ". " +
+            (c.keptStep != 0 ? "zav3ctl undo --force puts the program back as it was, as "
+                               "does "
+                             : std::string("To put the program back as it was: ")) +
+            "zav3ctl write --no-convert " + address + " " + printableText(original) +
+            "; zav3ctl write " + address + " " + printableText(copy) + " writes the converted one");
         status = ExitPhoneFailed;
     } else {
         status = statusOf(converted.outcome);

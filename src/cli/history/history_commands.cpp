@@ -74,8 +74,8 @@ bool fileMissing(const std::string& path) {
 
 int runHistory(CliContext& c) {
     const bool json = c.line.has("--json");
-    const int actions = (c.line.has("--clear") ? 1 : 0) + (c.line.has("--repair") ? 1 : 0) +
-                        (json ? 1 : 0);
+    const int actions =
+        (c.line.has("--clear") ? 1 : 0) + (c.line.has("--repair") ? 1 : 0) + (json ? 1 : 0);
     if (actions > 1)
         throw UsageError("--json, --clear and --repair exclude each other");
     if (c.line.has("--yes") && !c.line.has("--clear"))

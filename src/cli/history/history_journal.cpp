@@ -15,8 +15,8 @@ constexpr const char* Header[] = {
     "# zav3ctl history: what each section held before a command changed it, oldest first",
     "# when\tcommand\tstep\tundoes\tsection\tsize\tsha256\tfile\tafter\tlink"};
 
-constexpr const char* Commands[] = {"write", "erase", "convert", "restore", "undo",
-                                    RecoveredCommand};
+constexpr const char* Commands[] = {"write",   "erase", "convert",
+                                    "restore", "undo",  RecoveredCommand};
 
 constexpr std::int64_t SecondsPerDay = 86400;
 

@@ -47,9 +47,9 @@ struct HistoryEntry {
     std::int64_t undoes = 0; // for an undo, the step it put back
     SectionAddress at;
     int size = 0;
-    std::string sha256; // 64 lower-case hexadecimal digits
-    std::string file;   // a plain file name, as entryFileName makes them
-    SectionState after; // what the command left in the section
+    std::string sha256;     // 64 lower-case hexadecimal digits
+    std::string file;       // a plain file name, as entryFileName makes them
+    SectionState after;     // what the command left in the section
     std::string link = "?"; // "LIBRARY on COMn", "?" when not known
     friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
 };

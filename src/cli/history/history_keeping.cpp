@@ -48,9 +48,9 @@ void closeHistoryStep(CliContext& c, const std::vector<LeftSection>& left, bool 
         if (succeeded)
             history.applyBounds(c.history.bounds, secondsNow(), {c.keptStep, putBack});
     } catch (const HistoryError& error) {
-        c.user.say("zav3ctl: the history could not be brought up to date: " +
-                   printableText(error.text) +
-                   "; what it kept is still there, but undo of this step will need --force");
+        c.user.say(
+            "zav3ctl: the history could not be brought up to date: " + printableText(error.text) +
+            "; what it kept is still there, but undo of this step will need --force");
     }
 }
 

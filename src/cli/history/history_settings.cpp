@@ -76,8 +76,7 @@ std::string historyFolder() {
 }
 
 std::string historyFolderIn(const std::string& stateHome, const std::string& rootHome) {
-    const std::filesystem::path folder =
-        pathFromText(stateHome) / ProgramFolderName / "history";
+    const std::filesystem::path folder = pathFromText(stateHome) / ProgramFolderName / "history";
 #if !defined(_WIN32)
     if (::geteuid() == 0) {
         const auto owner = ownerOfNearest(folder);

@@ -35,12 +35,13 @@ bool isUndone(const std::vector<HistoryEntry>& entries, const std::vector<Histor
         const HistoryStep& undo = steps[later];
         if (undo.entries.empty() || entries[undo.entries.front()].undoes != step.id)
             continue;
-        const bool whole = std::all_of(step.entries.begin(), step.entries.end(), [&](std::size_t e) {
-            return std::any_of(undo.entries.begin(), undo.entries.end(), [&](std::size_t u) {
-                return entries[u].at == entries[e].at &&
-                       entries[u].after == stateBefore(entries[e]);
+        const bool whole =
+            std::all_of(step.entries.begin(), step.entries.end(), [&](std::size_t e) {
+                return std::any_of(undo.entries.begin(), undo.entries.end(), [&](std::size_t u) {
+                    return entries[u].at == entries[e].at &&
+                           entries[u].after == stateBefore(entries[e]);
+                });
             });
-        });
         if (whole)
             return true;
     }

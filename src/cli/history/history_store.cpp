@@ -239,7 +239,8 @@ std::size_t HistoryUpdate::clear() {
     const std::size_t lines = journal_.entries.size() + journal_.damaged.size();
     replaceJournal({});
     std::error_code error;
-    for (fs::directory_iterator it(pathFromText(folder_), error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(pathFromText(folder_), error), end; !error && it != end;
+         it.increment(error)) {
         std::error_code ignored;
         if (isEntryFileName(pathText(it->path().filename())) &&
             fs::is_regular_file(it->symlink_status(ignored)))
@@ -272,7 +273,8 @@ std::vector<std::string> HistoryUpdate::repair(std::int64_t now) {
         std::string problem;
         if (auto entry = parseJournalLine(line, problem, true)) {
             next.entries.push_back(std::move(*entry));
-            done.push_back("read again: " + journal_.problems[i].substr(0, journal_.problems[i].find(':')));
+            done.push_back("read again: " +
+                           journal_.problems[i].substr(0, journal_.problems[i].find(':')));
         } else {
             comments.push_back(line);
         }
@@ -282,7 +284,8 @@ std::vector<std::string> HistoryUpdate::repair(std::int64_t now) {
         named.insert(entry.file);
     std::vector<std::string> unnamed;
     std::error_code error;
-    for (fs::directory_iterator it(pathFromText(folder_), error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(pathFromText(folder_), error), end; !error && it != end;
+         it.increment(error)) {
         const std::string name = pathText(it->path().filename());
         std::error_code ignored;
         if (isEntryFileName(name) && named.count(name) == 0 &&

@@ -29,8 +29,8 @@ namespace {
 // One section of the step as it is to be put back.
 struct PutBack {
     HistoryEntry entry;
-    Bytes kept;     // what it held before the command
-    Bytes now;      // what it holds now
+    Bytes kept; // what it held before the command
+    Bytes now;  // what it holds now
     bool alreadyBack = false;
 };
 
@@ -49,11 +49,10 @@ std::size_t stepNumber(const CliContext& c, const HistoryJournal& journal,
     const std::string& given = c.line.arguments[0];
     const auto number = decimalIn(given, 1, 999999999);
     if (!number || static_cast<std::size_t>(*number) > steps.size())
-        throw UsageError(
-            "'" + printableText(given) + "' is no step of the history, which holds " +
-            (steps.size() == 1 ? std::string("step 1 only")
-                               : "steps 1 to " + std::to_string(steps.size())) +
-            " (zav3ctl history lists them)");
+        throw UsageError("'" + printableText(given) + "' is no step of the history, which holds " +
+                         (steps.size() == 1 ? std::string("step 1 only")
+                                            : "steps 1 to " + std::to_string(steps.size())) +
+                         " (zav3ctl history lists them)");
     return static_cast<std::size_t>(*number);
 }
 
@@ -166,8 +165,8 @@ int runUndo(CliContext& c) {
     const std::size_t number = stepNumber(c, journal, steps);
     const HistoryStep& step = steps[number - 1];
     const HistoryEntry& first = journal.entries[step.entries.front()];
-    const std::string named = "history step " + std::to_string(number) + " (before " +
-                              changeOf(first) + ")";
+    const std::string named =
+        "history step " + std::to_string(number) + " (before " + changeOf(first) + ")";
     // The step is checked whole before anything is asked or sent.
     std::optional<std::vector<PutBack>> sections = keptSections(c, journal, step, named);
     if (!sections)
@@ -184,10 +183,10 @@ int runUndo(CliContext& c) {
     // link is known to be the one the command went through.
     if (const std::string link = c.linkText(); first.link != link) {
         c.user.say("zav3ctl: " +
-                   (first.link == "?" ? changeOf(first) + " did not record the phone it changed"
-                                      : changeOf(first) + " was made through " +
-                                            printableText(first.link) +
-                                            "; the phone is now reached through " + link) +
+                   (first.link == "?"
+                        ? changeOf(first) + " did not record the phone it changed"
+                        : changeOf(first) + " was made through " + printableText(first.link) +
+                              "; the phone is now reached through " + link) +
                    (force ? "; put back all the same" : ""));
         if (!force) {
             c.user.say("zav3ctl: " + named +
@@ -214,10 +213,11 @@ int runUndo(CliContext& c) {
     }
     if (const std::vector<std::string> why = refusals(*sections); !why.empty()) {
         for (const std::string& sentence : why)
-            c.user.say("zav3ctl: " + printableText(sentence) + (force ? "; put back all the same"
-                                                                      : ""));
+            c.user.say("zav3ctl: " + printableText(sentence) +
+                       (force ? "; put back all the same" : ""));
         if (!force) {
-            c.user.say("zav3ctl: " + named + " is refused; nothing was changed on the phone "
+            c.user.say("zav3ctl: " + named +
+                       " is refused; nothing was changed on the phone "
                        "(--force puts it back all the same)");
             return ExitPhoneFailed;
         }

@@ -114,6 +114,8 @@ Section "Uninstall"
   ; The emulated phone's memory, beside its gbp.dll (the folder is the user's, so it can be
   ; written there). One in the user's data folder belongs to a copy elsewhere, and stays.
   RMDir /r "$INSTDIR\demo\phone-nvm"
+  ; and the locks of its ports, beside it
+  Delete "$INSTDIR\demo\phone-nvm-COM*.lock"
   !include "${UNINSTALL_FILES}"
   Delete "$INSTDIR\uninstall.exe"
 

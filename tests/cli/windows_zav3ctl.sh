@@ -127,7 +127,13 @@ for side in "${sides[@]:1}"; do
     same "$l.listjson.out" "$w.listjson.out" "$side: the JSON lists"
     same "$l/hello.prg" "$w/hello.prg" "$side: the sections read"
     same "$l/memory/18-18.bin" "$w/memory/18-18.bin" "$side: the sections written"
-    same "$l/backup/manifest.txt" "$w/backup/manifest.txt" "$side: the manifests"
+    # The same sections, each of the same bytes; only the way they came (the line naming the
+    # library) differs between the sides.
+    grep -v '^# read through ' "$l/backup/manifest.txt" >"$l/backup/manifest.sections"
+    grep -v '^# read through ' "$w/backup/manifest.txt" >"$w/backup/manifest.sections"
+    same "$l/backup/manifest.sections" "$w/backup/manifest.sections" "$side: the manifests"
+    grep -q '^# read through .*gbp.dll (the emulated phone) on COM1'$'\r''$' "$w/backup/manifest.txt" ||
+        fail "$side: the manifest does not name the emulated gbp.dll it came through"
     for file in "$l"/backup/*.bin; do
         same "$file" "$w/backup/$(basename "$file")" "$side: the backed-up $(basename "$file")"
     done

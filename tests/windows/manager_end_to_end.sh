@@ -250,7 +250,16 @@ steps=(
 # The path of one of the user's files as the program on this side names it.
 user_path() {
     local file=$work/$side/user/$1.prg
-    if [ "$side" = windows ]; then windows_path "$file"; else echo "$file"; fi
+    # xdotool cannot type letters beyond Latin-1 into a window of Wine's: there the dialog, which
+    # opens in the program's current folder (the user's), is given the file's own name, and
+    # hands the program the whole path, the folder's letters with it.
+    if [ "$side" = windows ] && [ -n "${ZAV_E2E_FOLDER:-}" ]; then
+        echo "$1.prg"
+    elif [ "$side" = windows ]; then
+        windows_path "$file"
+    else
+        echo "$file"
+    fi
 }
 
 run_session() {
